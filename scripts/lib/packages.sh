@@ -1,0 +1,36 @@
+# Debian packages the scripts need, and a helper that installs only the missing ones.
+
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libicu-dev
+    libgl-dev)
+# Xvfb for the tests that need a real X display; Google Benchmark so the benchmarks build;
+# clang for the fuzz targets.
+TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
+# A Japanese font so that the texts and emoticons of the windows render.
+RUN_PACKAGES=(fonts-noto-cjk)
+
+# ensure_packages PKG... : installs those of PKG that are not installed yet.
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "These packages are missing and this user cannot install them: ${missing[*]}" >&2
+            echo "Run this script as root, or install them with apt-get first." >&2
+            return 1
+        fi
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}

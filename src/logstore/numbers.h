@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Numbers as the store's text fields and the user's entries hold them.
+namespace numbers {
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+double roundHalfEven(double value);
+
+// Surrounding spaces, an optional sign, digits with an optional decimal fraction; anything
+// else is not a number.
+std::optional<double> read(const QString& text);
+
+// read(), rounded half to even; nothing when it is not a number or leaves the 32-bit range.
+std::optional<std::int32_t> readWhole(const QString& text);
+
+} // namespace numbers

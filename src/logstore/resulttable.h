@@ -1,0 +1,27 @@
+#pragma once
+
+#include "threadrecord.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// The matches of the last search: entry k is line k of the result list.
+struct ResultTable {
+    static constexpr int Capacity = 5001;
+
+    int resultCount = 0;
+    QStringList resultPaths;                 // favorite list line of each match, as read
+    std::vector<ThreadRecord> resultRecords; // record of each match
+
+    void clear() {
+        resultCount = 0;
+        resultPaths.clear();
+        resultRecords.clear();
+    }
+    void append(const QString& path, const ThreadRecord& record) {
+        resultPaths.append(path);
+        resultRecords.push_back(record);
+        ++resultCount;
+    }
+};

@@ -1,0 +1,80 @@
+#include "storepaths.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace storepaths {
+namespace {
+
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+QString joined(const QString& root, const QString& relative) {
+    if (!root.isEmpty() && isSeparator(root.back()))
+        return root + relative;
+    return root + u'/' + relative;
+}
+
+} // namespace
+
+QString folderPart(const QString& path) {
+    qsizetype last = path.size() - 1;
+    while (last >= 0 && !isSeparator(path[last]))
+        --last;
+    if (last < 0)
+        return QString();
+    QString folder = path.left(last);
+    if (!folder.isEmpty() && isSeparator(folder.back()))
+        folder.chop(1);
+    if (folder.isEmpty() && path.front() == u'/')
+        return QStringLiteral("/");
+    return folder;
+}
+
+QString logRootOf(const QString& folder) {
+    return joined(folder, QStringLiteral("log"));
+}
+
+bool isSafeComponent(const QString& component) {
+    if (component.isEmpty() || component == u"." || component == u"..")
+        return false;
+    for (QChar c : component) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?')
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& favoriteLine) {
+    const QStringList parts = favoriteLine.split(QChar(u'\\'));
+    for (const QString& part : parts) {
+        if (!isSafeComponent(part))
+            return std::nullopt;
+    }
+    return joined(logRoot, parts.join(QChar(u'/')));
+}
+
+QString relativePathOf(const ThreadRecord& record) {
+    return record[ThreadRecord::Server] + u'\\' + record[ThreadRecord::BoardFolder] + u'\\' +
+           record[ThreadRecord::ThreadKey];
+}
+
+std::optional<QString> threadFilePath(const QString& root, const ThreadRecord& record,
+                                      const QString& suffix) {
+    const QString& server = record[ThreadRecord::Server];
+    const QString& board = record[ThreadRecord::BoardFolder];
+    const QString& key = record[ThreadRecord::ThreadKey];
+    if (!isSafeComponent(server) || !isSafeComponent(board) || !isSafeComponent(key) ||
+        !isSafeComponent(key + suffix))
+        return std::nullopt;
+    return joined(root, server + u'/' + board + u'/' + key + suffix);
+}
+
+bool isNormalFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.fileName().startsWith(u'.') && !info.isHidden();
+}
+
+} // namespace storepaths

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Text files of the store: CP932 bytes, lines ended by CR LF or a lone CR.
+namespace storetext {
+
+// Splits raw bytes into lines. CR LF and a lone CR end a line; a lone LF does not.
+// A final terminator yields no empty line after it; empty input yields no lines.
+QList<QByteArray> splitLines(QByteArrayView bytes);
+
+// CP932 to UTF-16. Bytes that are not valid CP932 become U+FFFD; nothing is dropped.
+QString decode(QByteArrayView bytes);
+
+// UTF-16 to CP932, or nothing when some character has no CP932 form.
+std::optional<QByteArray> encode(const QString& text);
+
+// All lines of a file, decoded; nothing when the file cannot be opened.
+std::optional<QStringList> readLines(const QString& path);
+
+// The first line of a file, decoded; nothing when it cannot be opened or is empty.
+std::optional<QString> readFirstLine(const QString& path);
+
+// Appends text and CR LF to a file, creating it when missing. Fails when the text has no
+// CP932 form or the write does not complete.
+bool appendLine(const QString& path, const QString& text);
+
+} // namespace storetext

@@ -1,0 +1,56 @@
+#pragma once
+
+// A throw-away store in a temporary folder, written from raw bytes so that the code under
+// test never produces its own fixtures.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QTemporaryDir>
+
+class StoreFixture {
+public:
+    StoreFixture() : m_root(m_dir.path()) {}
+
+    QString root() const { return m_root; }
+    QString favoritePath() const { return m_root + QStringLiteral("/favorite.idx"); }
+    QString logRoot() const { return m_root + QStringLiteral("/log"); }
+
+    // Writes a file below the store root, creating its folders.
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+
+    // A 21-field index line; fields not given are "0".
+    static QByteArray indexLine(const QMap<int, QByteArray>& fields) {
+        QList<QByteArray> parts;
+        for (int i = 0; i < 21; ++i)
+            parts.append(fields.value(i, QByteArrayLiteral("0")));
+        return parts.join('\t');
+    }
+
+    // Writes log/S/B/K.idx holding the given first line, and returns the favorite line.
+    QByteArray addIndex(const QByteArray& server, const QByteArray& board, const QByteArray& key,
+                        const QByteArray& firstLine) {
+        writeFile(logRoot() + QLatin1Char('/') +
+                      QString::fromLatin1(server + '/' + board + '/' + key + ".idx"),
+                  firstLine + "\r\n");
+        return server + '\\' + board + '\\' + key + ".idx";
+    }
+
+    void writeFavorite(const QList<QByteArray>& lines) {
+        QByteArray bytes;
+        for (const QByteArray& line : lines)
+            bytes += line + "\r\n";
+        writeFile(favoritePath(), bytes);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_root;
+};

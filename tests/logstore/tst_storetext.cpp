@@ -1,0 +1,113 @@
+#include "logstore/storetext.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStoreText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void splitLines_data();
+    void splitLines();
+    void decode_data();
+    void decode();
+    void readsFilesAndFirstLines();
+    void appendsCp932WithCrLf();
+    void refusesUnencodableText();
+};
+
+using Lines = QList<QByteArray>;
+
+void TestStoreText::splitLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("empty file") << QByteArray() << Lines{};
+    QTest::newRow("no terminator") << QByteArray("a") << Lines{"a"};
+    QTest::newRow("final CR LF") << QByteArray("a\r\nb\r\n") << Lines{"a", "b"};
+    QTest::newRow("two final CR LF") << QByteArray("a\r\n\r\n") << Lines{"a", ""};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << Lines{"a", "b"};
+    QTest::newRow("lone LF stays") << QByteArray("a\nb\r\nc") << Lines{"a\nb", "c"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << Lines{"a", "", "b"};
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << Lines{""};
+    // 83 5C is ソ: its second byte is a backslash, which must not split anything.
+    QTest::newRow("5C trail byte")
+        << QByteArray("\x83\x5c\r\n\x83\x5c") << Lines{"\x83\x5c", "\x83\x5c"};
+}
+
+void TestStoreText::splitLines() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Lines, lines);
+    QCOMPARE(storetext::splitLines(bytes), lines);
+}
+
+void TestStoreText::decode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("abc\\~") << QStringLiteral("abc\\~");
+    QTest::newRow("wave 81 60") << QByteArray("\x81\x60") << QString(QChar(0xFF5E));
+    QTest::newRow("so 83 5C") << QByteArray("\x83\x5c") << QString(QChar(0x30BD));
+    QTest::newRow("hiragana") << QByteArray("\x82\xa0\x82\xa2") << QStringLiteral("あい");
+    QTest::newRow("half-width kana") << QByteArray("\xb6\xde") << QStringLiteral("ｶﾞ");
+    QTest::newRow("NEC minus 81 7C") << QByteArray("\x81\x7c") << QString(QChar(0xFF0D));
+    // Invalid bytes become U+FFFD and the valid bytes around them survive.
+    QTest::newRow("invalid lead") << QByteArray("a\x80z") << QStringLiteral("a\uFFFDz");
+    QTest::newRow("invalid FF") << QByteArray("\xff") << QStringLiteral("\uFFFD");
+    QTest::newRow("cut pair") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
+    QTest::newRow("bad trail") << QByteArray("\x82\x00z", 3) << QString::fromUtf16(u"\uFFFD\0z", 3);
+}
+
+void TestStoreText::decode() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(storetext::decode(bytes), text);
+}
+
+void TestStoreText::readsFilesAndFirstLines() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.idx"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\x83\x5c\x81\x60\tx\r\nsecond\rthird\nstill\r\n");
+    f.close();
+    QCOMPARE(storetext::readLines(path),
+             QStringList({QStringLiteral("ソ～\tx"), QStringLiteral("second"),
+                          QStringLiteral("third\nstill")}));
+    QCOMPARE(storetext::readFirstLine(path), QStringLiteral("ソ～\tx"));
+
+    const QString empty = dir.filePath(QStringLiteral("empty.idx"));
+    QFile e(empty);
+    QVERIFY(e.open(QIODevice::WriteOnly));
+    e.close();
+    QCOMPARE(storetext::readLines(empty), QStringList());
+    QVERIFY(!storetext::readFirstLine(empty));
+    QVERIFY(!storetext::readLines(dir.filePath(QStringLiteral("missing"))));
+
+    // A first line longer than one read block.
+    const QByteArray longLine(10000, 'x');
+    QFile l(dir.filePath(QStringLiteral("long.idx")));
+    QVERIFY(l.open(QIODevice::WriteOnly));
+    l.write(longLine + "\rtail");
+    l.close();
+    QCOMPARE(storetext::readFirstLine(l.fileName()), QString::fromLatin1(longLine));
+}
+
+void TestStoreText::appendsCp932WithCrLf() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("favorite.idx"));
+    QVERIFY(storetext::appendLine(path, QStringLiteral("ソ\\板\\1.idx")));
+    QVERIFY(storetext::appendLine(path, QStringLiteral("～")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\x83\x5c\\\x94\xc2\\1.idx\r\n\x81\x60\r\n"));
+}
+
+void TestStoreText::refusesUnencodableText() {
+    QVERIFY(!storetext::encode(QStringLiteral("a\U0001F600")));
+    QVERIFY(!storetext::encode(QStringLiteral("한")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.idx"));
+    QVERIFY(!storetext::appendLine(path, QStringLiteral("한\\b\\1.idx")));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestStoreText)
+#include "tst_storetext.moc"

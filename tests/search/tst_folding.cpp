@@ -1,0 +1,74 @@
+#include "search/dates.h"
+#include "search/folding.h"
+
+#include <QtTest>
+
+class TestFolding : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fold_data();
+    void fold();
+    void keepsKanaTypesApart();
+    void enteredDates_data();
+    void enteredDates();
+};
+
+void TestFolding::fold_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("lower ascii") << QStringLiteral("abc") << QStringLiteral("ＡＢＣ");
+    QTest::newRow("full-width lower") << QStringLiteral("ａｂｃ") << QStringLiteral("ＡＢＣ");
+    QTest::newRow("digits symbols space")
+        << QStringLiteral("1 !~\\") << QStringLiteral("１　！～＼");
+    QTest::newRow("voiced kana combine") << QStringLiteral("ｶﾞﾝﾀﾞﾑ") << QStringLiteral("ガンダム");
+    QTest::newRow("semi-voiced") << QStringLiteral("ﾊﾟ") << QStringLiteral("パ");
+    QTest::newRow("vu") << QStringLiteral("ｳﾞ") << QStringLiteral("ヴ");
+    // A sound mark that cannot combine stays a spacing mark.
+    QTest::newRow("lone voiced mark") << QStringLiteral("ﾞ") << QStringLiteral("゛");
+    QTest::newRow("lone semi-voiced mark") << QStringLiteral("ﾟ") << QStringLiteral("゜");
+    QTest::newRow("mark after a") << QStringLiteral("ｱﾞ") << QStringLiteral("ア゛");
+    QTest::newRow("half-width punctuation") << QStringLiteral("｡｢｣") << QStringLiteral("。「」");
+    QTest::newRow("kanji unchanged") << QStringLiteral("既婚") << QStringLiteral("既婚");
+    QTest::newRow("wave dash") << QStringLiteral("〜") << QStringLiteral("～");
+    QTest::newRow("double bar") << QStringLiteral("‖") << QStringLiteral("∥");
+    QTest::newRow("minus sign") << QStringLiteral("−") << QStringLiteral("－");
+    QTest::newRow("em dash") << QStringLiteral("—") << QStringLiteral("―");
+    QTest::newRow("won sign") << QStringLiteral("₩") << QStringLiteral("￦");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestFolding::fold() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(folding::fold(text), folded);
+}
+
+void TestFolding::keepsKanaTypesApart() {
+    QVERIFY(folding::fold(QStringLiteral("が")) != folding::fold(QStringLiteral("ガ")));
+    QCOMPARE(folding::fold(QStringLiteral("ｶﾞ")), folding::fold(QStringLiteral("ガ")));
+}
+
+void TestFolding::enteredDates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("slashes") << QStringLiteral("2002/01/01") << true;
+    QTest::newRow("dashes") << QStringLiteral("2002-01-01") << true;
+    QTest::newRow("short form is valid but too short") << QStringLiteral("2002/1/1") << false;
+    QTest::newRow("no such day") << QStringLiteral("2002/02/30") << false;
+    QTest::newRow("leap day") << QStringLiteral("2004/02/29") << true;
+    QTest::newRow("month 13") << QStringLiteral("2002/13/01") << false;
+    QTest::newRow("text") << QStringLiteral("abcdefghij") << false;
+    QTest::newRow("mixed separators") << QStringLiteral("2002/01-01") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestFolding::enteredDates() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(dates::readEntered(text).has_value(), valid);
+    QVERIFY(dates::read(QStringLiteral("2002/1/1")));
+    QCOMPARE(dates::todayText().size(), 10);
+}
+
+QTEST_GUILESS_MAIN(TestFolding)
+#include "tst_folding.moc"

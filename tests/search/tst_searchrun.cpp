@@ -1,0 +1,327 @@
+#include "search/searchrun.h"
+
+#include "../common/storefixture.h"
+
+#include <QtTest>
+
+namespace {
+
+// One condition as a user would set it: the field, its value and comparison, "not", and how
+// it joins (conditions 2 to 6 only).
+struct Setting {
+    int choice;
+    QString value;
+    int compare = 0;
+    bool negate = false;
+    Combiner join = Combiner::And;
+};
+
+void apply(ConditionPanel& p, int i, const Setting& s) {
+    if (i > 0) {
+        if (s.join == Combiner::And)
+            p.setAnd(i, true);
+        else if (s.join == Combiner::Or)
+            p.setOr(i, true);
+    }
+    p.selectField(i, s.choice);
+    if (!s.value.isNull())
+        p.setValueText(i, s.value);
+    p.selectCompare(i, s.compare);
+    p.setNegate(i, s.negate);
+}
+
+// Five favorite lines; the second has no index file, so entry numbers are 5, 3, 2 and 1.
+class Store : public StoreFixture {
+public:
+    Store() {
+        const QByteArray fullAbc = "\x82\x60\x82\x61\x82\x62";        // ＡＢＣ
+        const QByteArray halfGundam = "\xb6\xde\xdd\xc0\xde\xd1";     // ｶﾞﾝﾀﾞﾑ
+        const QByteArray gundam = "\x83\x4b\x83\x93\x83\x5f\x83\x80"; // ガンダム
+        const QByteArray kikon = "\x8a\xf9\x8d\xa5";                  // 既婚
+        QList<QByteArray> lines;
+        lines << addIndex("srv1", "kankon", "100",
+                          indexLine({{1, "112"},
+                                     {2, "5"},
+                                     {3, fullAbc},
+                                     {4, "srv1"},
+                                     {5, "kankon"},
+                                     {6, "100"},
+                                     {8, "1001"},
+                                     {10, "2024/05/01 10:00"},
+                                     {11, "2024/04/30 09:00"},
+                                     {12, kikon},
+                                     {17, "memo one"}}));
+        lines << "srv1\\kankon\\101.idx";
+        lines << addIndex("srv2", "news", "102",
+                          indexLine({{1, "0"},
+                                     {2, "2"},
+                                     {3, "abc"},
+                                     {4, "srv2"},
+                                     {5, "news"},
+                                     {6, "102"},
+                                     {8, "10"},
+                                     {10, ""},
+                                     {11, "2024/05/02"},
+                                     {12, "news"},
+                                     {17, ""}}));
+        lines << addIndex("srv2", "news", "103",
+                          indexLine({{1, "112"},
+                                     {2, "8"},
+                                     {3, halfGundam},
+                                     {4, "srv2"},
+                                     {5, "news"},
+                                     {6, "103"},
+                                     {8, "500"},
+                                     {10, "2024/05/03"},
+                                     {11, "notadate"},
+                                     {17, gundam}}));
+        lines << addIndex("srv3", "kankon", "104",
+                          indexLine({{1, "0"},
+                                     {2, "7"},
+                                     {3, "Hello World"},
+                                     {4, "srv3"},
+                                     {5, "kankon"},
+                                     {6, "104"},
+                                     {8, "abc"},
+                                     {10, "2023/12/31 23:59"},
+                                     {11, "2024/01/01"}}));
+        writeFavorite(lines);
+    }
+};
+
+QStringList keys(const ResultTable& table) {
+    QStringList k;
+    for (const ThreadRecord& r : table.resultRecords)
+        k.append(r[ThreadRecord::ThreadKey]);
+    return k;
+}
+
+using Settings = QList<Setting>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setting)
+
+class TestSearchRun : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void conditions_data();
+    void conditions();
+    void resultTableInProgramOrder();
+    void badConditions_data();
+    void badConditions();
+    void noMatch();
+    void favoriteListProblemsChangeNothing();
+    void unsafeAndHiddenIndexFilesAreSkipped();
+};
+
+void TestSearchRun::conditions_data() {
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("expected");
+    auto row = [](const char* name, Settings s, QStringList keys) {
+        QTest::newRow(name) << s << keys;
+    };
+    const QString none; // keep the value the field choice shows
+    row("archived", {{ChoiceArchived, none}}, {"103", "100"});
+    row("not archived", {{ChoiceArchived, none, 0, true}}, {"104", "102"});
+    row("NO equal 1: the last line", {{ChoiceEntryNo, "1", 1}}, {"104"});
+    row("NO at least 3", {{ChoiceEntryNo, "3", 0}}, {"102", "100"});
+    row("NO at most 2", {{ChoiceEntryNo, "2", 2}}, {"104", "103"});
+    row("NO fraction rounds", {{ChoiceEntryNo, "2.5", 1}}, {"103"});
+    row("responses equal", {{ChoiceResponses, "1001", 1}}, {"100"});
+    row("responses at most: non-numbers never match", {{ChoiceResponses, "500", 2}},
+        {"103", "102"});
+    row("responses not a number, negated", {{ChoiceResponses, "500", 2, true}}, {"104", "100"});
+    row("title equal folded", {{ChoiceTitle, "abc", 0}}, {"102", "100"});
+    row("title equal exact", {{ChoiceTitle, "abc", 2}}, {"102"});
+    row("title contains folded half-width kana", {{ChoiceTitle, "ｶﾞﾝ", 1}}, {"103"});
+    row("title contains full-width katakana folded", {{ChoiceTitle, "ガンダ", 1}}, {"103"});
+    row("title contains exact", {{ChoiceTitle, "ガンダ", 3}}, {});
+    row("title contains hiragana: kana type counts", {{ChoiceTitle, "がんだ", 1}}, {});
+    row("title contains space", {{ChoiceTitle, "o w", 1}}, {"104"});
+    row("memo contains", {{ChoiceMemo, "ｶﾞﾝﾀﾞﾑ", 1}}, {"103"});
+    row("memo equal exact empty never", {{ChoiceMemo, "memo", 2}}, {});
+    row("board name exact", {{ChoiceBoardName, "既婚"}}, {"100"});
+    row("server exact", {{ChoiceServer, "srv2"}}, {"103", "102"});
+    row("folder default kankon", {{ChoiceFolder, none}}, {"104", "100"});
+    row("importance -3 at least", {{ChoiceImportance, "-3", 0}}, {"104", "103", "102", "100"});
+    row("importance 0 equal", {{ChoiceImportance, "0", 1}}, {"100"});
+    row("importance 3 equal", {{ChoiceImportance, "3", 1}}, {"103"});
+    row("importance 2.5 rounds to 2", {{ChoiceImportance, "2.5", 1}}, {"104"});
+    row("importance at most -1", {{ChoiceImportance, "-1", 2}}, {"102"});
+    row("fetched same day", {{ChoiceLastFetched, "2024/05/01", 1}}, {"100"});
+    row("fetched on or after", {{ChoiceLastFetched, "2024/05/01", 0}}, {"103", "100"});
+    row("fetched on or before", {{ChoiceLastFetched, "2024/05/01", 2}}, {"104", "100"});
+    row("fetched: empty field never matches", {{ChoiceLastFetched, "2024/05/01", 0, true}},
+        {"104", "102"});
+    row("written: not a date never matches", {{ChoiceLastWritten, "2000/01/01", 0}},
+        {"104", "102", "100"});
+    row("all", {{ChoiceAll, none}}, {"104", "103", "102", "100"});
+    // Strictly left to right: (archived or NO=1) and responses <= 1000.
+    row("or then and",
+        {{ChoiceArchived, none},
+         {ChoiceEntryNo, "1", 1, false, Combiner::Or},
+         {ChoiceResponses, "1000", 2, false, Combiner::And}},
+        {"103"});
+    row("and then or",
+        {{ChoiceArchived, none},
+         {ChoiceResponses, "1000", 2, false, Combiner::And},
+         {ChoiceEntryNo, "1", 1, false, Combiner::Or}},
+        {"104", "103"});
+    // A condition that is not joined is not evaluated.
+    row("left condition ignored",
+        {{ChoiceArchived, none}, {ChoiceAll, none, 0, true, Combiner::None}}, {"103", "100"});
+    row("not on a joined condition",
+        {{ChoiceAll, none}, {ChoiceServer, "srv2", 0, true, Combiner::And}}, {"104", "100"});
+}
+
+void TestSearchRun::conditions() {
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, expected);
+    Store store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    for (int i = 0; i < settings.size(); ++i)
+        apply(panel, i, settings[i]);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(keys(out.table), expected);
+    QCOMPARE(out.table.resultCount, expected.size());
+}
+
+void TestSearchRun::resultTableInProgramOrder() {
+    Store store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    apply(panel, 0, {ChoiceAll, QString()});
+    int prepared = 0;
+    const search::Outcome out =
+        search::run(panel, store.favoritePath(), store.logRoot(), [&] { ++prepared; });
+    QCOMPARE(prepared, 1);
+    QStringList entries;
+    for (const ThreadRecord& r : out.table.resultRecords)
+        entries.append(r[ThreadRecord::EntryNo]);
+    QCOMPARE(entries, QStringList({"1", "2", "3", "5"}));
+    QCOMPARE(out.table.resultPaths, QStringList({"srv3\\kankon\\104.idx", "srv2\\news\\103.idx",
+                                                 "srv2\\news\\102.idx", "srv1\\kankon\\100.idx"}));
+    QCOMPARE(out.listItems, QStringList({QStringLiteral("Hello World"), QStringLiteral("ｶﾞﾝﾀﾞﾑ"),
+                                         QStringLiteral("abc"), QStringLiteral("ＡＢＣ")}));
+    QVERIFY(out.listEnabled);
+    QCOMPARE(out.infoText, QString());
+    QCOMPARE(out.entryText, QStringLiteral("エントリー4"));
+    QCOMPARE(out.table.resultRecords[3][ThreadRecord::Memo], QStringLiteral("memo one"));
+}
+
+void TestSearchRun::badConditions_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<QString>("message");
+    const QString input1 = QStringLiteral("(・∀・)正しく入力してね。 （第1条件");
+    const QString importance1 = QStringLiteral("(・∀・)正しく入力、もしくは選択してね。 （第1条件");
+    const QString date1 = QStringLiteral("(・∀・)正しく入力してね。（第1条件） （例）2002/01/01");
+    QTest::newRow("empty title") << 0 << Setting{ChoiceTitle, ""} << input1;
+    QTest::newRow("empty memo") << 0 << Setting{ChoiceMemo, ""} << input1;
+    QTest::newRow("importance 4") << 0 << Setting{ChoiceImportance, "4"} << importance1;
+    QTest::newRow("importance -4") << 0 << Setting{ChoiceImportance, "-4"} << importance1;
+    QTest::newRow("importance text") << 0 << Setting{ChoiceImportance, "x"} << importance1;
+    QTest::newRow("importance empty") << 0 << Setting{ChoiceImportance, ""} << importance1;
+    QTest::newRow("short date") << 0 << Setting{ChoiceLastFetched, "2002/1/1"} << date1;
+    QTest::newRow("bad date") << 0 << Setting{ChoiceLastWritten, "2002/02/30"} << date1;
+    QTest::newRow("NO empty") << 0 << Setting{ChoiceEntryNo, ""} << input1;
+    QTest::newRow("responses text") << 0 << Setting{ChoiceResponses, "many"} << input1;
+    QTest::newRow("NO out of range") << 0 << Setting{ChoiceEntryNo, "99999999999"} << input1;
+    // Conditions that are not joined are still checked, and named by their own number.
+    QTest::newRow("left condition 4") << 3 << Setting{ChoiceTitle, "", 0, false, Combiner::None}
+                                      << QStringLiteral("(・∀・)正しく入力してね。 （第4条件");
+    QTest::newRow("joined condition 6 date")
+        << 5 << Setting{ChoiceLastFetched, "20020101"}
+        << QStringLiteral("(・∀・)正しく入力してね。（第6条件） （例）2002/01/01");
+}
+
+void TestSearchRun::badConditions() {
+    QFETCH(int, index);
+    QFETCH(Setting, setting);
+    QFETCH(QString, message);
+    Store store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    apply(panel, index, setting);
+    if (setting.join == Combiner::None) {
+        // Leave the condition after setting it, as a user who unchecks its box would.
+        panel.setAnd(index, true);
+        apply(panel, index, setting);
+        panel.setAnd(index, false);
+    }
+    bool prepared = false;
+    const search::Outcome out =
+        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
+    QCOMPARE(out.message, message);
+    QVERIFY(!prepared);
+    QCOMPARE(out.table.resultCount, 0);
+}
+
+void TestSearchRun::noMatch() {
+    Store store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    apply(panel, 0, {ChoiceAll, QString(), 0, true});
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.table.resultCount, 0);
+    QCOMPARE(out.listItems,
+             QStringList{QStringLiteral(
+                 "（;・∀・）! Error.存在しませんでした。検索条件を再考慮してください。")});
+    QVERIFY(!out.listEnabled);
+    QCOMPARE(out.entryText, QStringLiteral("エントリー0"));
+    const QString picture = QStringLiteral("  　|￣￣￣￣￣￣￣￣￣￣|\r\n"
+                                           "  　| 該当するスレッドは     |\r\n"
+                                           "  　| 見つかりませんでした. |\r\n"
+                                           "  　|＿＿＿＿＿＿＿＿＿＿|\r\n"
+                                           "  　　　 ∧∧ ||\r\n"
+                                           "  .　　　( ﾟдﾟ)||\r\n"
+                                           "  　　　 /　づΦ");
+    QCOMPARE(out.infoText, picture);
+    QVERIFY(!picture.endsWith(QStringLiteral("\r\n")));
+}
+
+void TestSearchRun::favoriteListProblemsChangeNothing() {
+    StoreFixture store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    bool prepared = false;
+    search::Outcome out =
+        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
+    QVERIFY(out.message.contains(QStringLiteral("favorite.idx")));
+    QVERIFY(!prepared);
+
+    store.writeFavorite(QList<QByteArray>(5002, "a\\b\\1.idx"));
+    out = search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
+    QVERIFY(out.message.contains(QStringLiteral("5002")));
+    QVERIFY(!prepared);
+
+    // An empty list is a search without matches, not an error.
+    store.writeFavorite({});
+    out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(out.listItems, QStringList{search::noMatchLine});
+}
+
+void TestSearchRun::unsafeAndHiddenIndexFilesAreSkipped() {
+    StoreFixture store;
+    const QByteArray line = StoreFixture::indexLine({{3, "outside"}});
+    // An index file outside the log tree, reachable only through "..".
+    StoreFixture::writeFile(store.root() + QStringLiteral("/secret.idx"), line + "\r\n");
+    StoreFixture::writeFile(store.root() + QStringLiteral("/C:/x.idx"), line + "\r\n");
+    const QByteArray hidden = store.addIndex("s", "b", ".hidden", line);
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/s/b/empty.idx"), "");
+    const QByteArray good = store.addIndex("s", "b", "1", StoreFixture::indexLine({{3, "good"}}));
+    store.writeFavorite({"..\\secret.idx", "C:\\x.idx", hidden, "s\\b\\empty.idx", "", good});
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    apply(panel, 0, {ChoiceAll, QString()});
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.listItems, QStringList{QStringLiteral("good")});
+    QCOMPARE(out.table.resultRecords[0][ThreadRecord::EntryNo], QStringLiteral("1"));
+}
+
+QTEST_GUILESS_MAIN(TestSearchRun)
+#include "tst_searchrun.moc"
