@@ -1,7 +1,6 @@
 #include "storepaths.h"
 
 #include <QFileInfo>
-#include <QStringList>
 
 namespace storepaths {
 namespace {
@@ -36,7 +35,7 @@ QString logRootOf(const QString& folder) {
     return joined(folder, QStringLiteral("log"));
 }
 
-bool isSafeComponent(const QString& component) {
+bool isSafeComponent(QStringView component) {
     if (component.isEmpty() || component == u"." || component == u"..")
         return false;
     for (QChar c : component) {
@@ -48,12 +47,22 @@ bool isSafeComponent(const QString& component) {
 }
 
 std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& favoriteLine) {
-    const QStringList parts = favoriteLine.split(QChar(u'\\'));
-    for (const QString& part : parts) {
-        if (!isSafeComponent(part))
+    // One pass over the line: each backslash-separated component is checked where it stands.
+    QString relative = favoriteLine;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = relative.indexOf(u'\\', start);
+        const bool last = end < 0;
+        if (last)
+            end = relative.size();
+        if (!isSafeComponent(QStringView(relative).sliced(start, end - start)))
             return std::nullopt;
+        if (last)
+            break;
+        relative[end] = u'/';
+        start = end + 1;
     }
-    return joined(logRoot, parts.join(QChar(u'/')));
+    return joined(logRoot, relative);
 }
 
 QString relativePathOf(const ThreadRecord& record) {

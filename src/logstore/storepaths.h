@@ -19,7 +19,7 @@ QString logRootOf(const QString& folder);
 
 // A component that may be used as a folder or file name inside the log tree: not empty, not
 // "." or "..", and free of separators, drive colons, wildcards and control characters.
-bool isSafeComponent(const QString& component);
+bool isSafeComponent(QStringView component);
 
 // The index file named by a favorite line, or nothing when the line would lead outside the
 // log tree (an absolute path, "..", an empty or otherwise unsafe component).

@@ -1,6 +1,13 @@
 #include "storetext.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -141,25 +148,50 @@ std::optional<QStringList> readLines(const QString& path) {
 }
 
 std::optional<QString> readFirstLine(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (path.sliced(slash + 1).startsWith(u'.'))
+        return std::nullopt;
+    QByteArray bytes;
+    char block[2048];
+    const auto firstLineOf = [&bytes](qsizetype searchFrom) -> std::optional<QString> {
+        const qsizetype cr = bytes.indexOf('\r', searchFrom);
+        if (cr < 0)
+            return std::nullopt;
+        bytes.truncate(cr);
+        return decode(bytes);
+    };
+#ifdef Q_OS_WIN
+    if (!QFileInfo(path).isFile() || QFileInfo(path).isHidden())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Only the first line is wanted; read in blocks until a CR turns up.
-    QByteArray bytes;
-    char block[4096];
     for (;;) {
         const qint64 got = file.read(block, sizeof block);
+#else
+    // Thousands of index files are read per search: plain system calls, one fstat for the
+    // regular-file test, and no more than the first line.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+#endif
         if (got < 0)
             return std::nullopt;
         if (got == 0)
             break;
         const qsizetype before = bytes.size();
         bytes.append(block, got);
-        const qsizetype cr = bytes.indexOf('\r', before);
-        if (cr >= 0) {
-            bytes.truncate(cr);
-            return decode(bytes);
-        }
+        if (std::optional<QString> line = firstLineOf(before))
+            return line;
     }
     if (bytes.isEmpty())
         return std::nullopt;

@@ -23,7 +23,8 @@ std::optional<QByteArray> encode(const QString& text);
 // All lines of a file, decoded; nothing when the file cannot be opened.
 std::optional<QStringList> readLines(const QString& path);
 
-// The first line of a file, decoded; nothing when it cannot be opened or is empty.
+// The first line of a normal file, decoded; nothing when the file is missing, hidden (its name
+// starts with "."), not a regular file, cannot be read, or is empty.
 std::optional<QString> readFirstLine(const QString& path);
 
 // Appends text and CR LF to a file, creating it when missing. Fails when the text has no

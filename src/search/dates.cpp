@@ -1,33 +1,37 @@
 #include "dates.h"
 
-#include <QStringList>
-
 namespace dates {
 namespace {
 
-std::optional<int> readDigits(const QString& part, int maxDigits) {
-    if (part.isEmpty() || part.size() > maxDigits)
-        return std::nullopt;
+// Reads up to maxDigits digits at pos and moves pos past them.
+std::optional<int> readDigits(QStringView text, qsizetype& pos, int maxDigits) {
     int value = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9')
+    int digits = 0;
+    while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+        if (++digits > maxDigits)
             return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
+        value = value * 10 + (text[pos].unicode() - u'0');
+        ++pos;
     }
+    if (digits == 0)
+        return std::nullopt;
     return value;
 }
 
 } // namespace
 
-std::optional<QDate> read(const QString& text) {
-    const QChar sep = text.contains(u'/') ? QChar(u'/') : QChar(u'-');
-    const QStringList parts = text.split(sep);
-    if (parts.size() != 3)
+std::optional<QDate> read(QStringView text) {
+    qsizetype pos = 0;
+    const std::optional<int> year = readDigits(text, pos, 4);
+    if (!year || pos >= text.size() || (text[pos] != u'/' && text[pos] != u'-'))
         return std::nullopt;
-    const std::optional<int> year = readDigits(parts[0], 4);
-    const std::optional<int> month = readDigits(parts[1], 2);
-    const std::optional<int> day = readDigits(parts[2], 2);
-    if (!year || !month || !day || *year < 100)
+    const QChar sep = text[pos++];
+    const std::optional<int> month = readDigits(text, pos, 2);
+    if (!month || pos >= text.size() || text[pos] != sep)
+        return std::nullopt;
+    ++pos;
+    const std::optional<int> day = readDigits(text, pos, 2);
+    if (!day || pos != text.size() || *year < 100)
         return std::nullopt;
     const QDate date(*year, *month, *day);
     if (!date.isValid())
@@ -35,7 +39,7 @@ std::optional<QDate> read(const QString& text) {
     return date;
 }
 
-std::optional<QDate> readEntered(const QString& text) {
+std::optional<QDate> readEntered(QStringView text) {
     if (text.size() != 10)
         return std::nullopt;
     return read(text);

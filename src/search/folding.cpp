@@ -44,6 +44,25 @@ char16_t mendCodePage(char16_t c) {
     }
 }
 
+// The width of ASCII is mapped here directly; everything else has been widened by ICU.
+char16_t foldOne(char16_t c) {
+    if (c == u' ')
+        return 0x3000;
+    if (c > 0x20 && c < 0x7F)
+        c = static_cast<char16_t>(c + 0xFEE0);
+    // A sound mark that did not combine with the letter before it stays a spacing mark.
+    if (c == 0x3099)
+        c = 0x309B;
+    else if (c == 0x309A)
+        c = 0x309C;
+    c = mendCodePage(c);
+    if (c >= 0xFF41 && c <= 0xFF5A)
+        return static_cast<char16_t>(c - 0x20);
+    if (c < 0x80 || (c >= 0x3000 && c < 0xFF00) || QChar::isSurrogate(c))
+        return c;
+    return static_cast<char16_t>(u_toupper(c));
+}
+
 QString transformSegment(const QString& segment) {
     UTransliterator* trans = toFullWidth();
     if (!trans)
@@ -64,43 +83,30 @@ QString transformSegment(const QString& segment) {
 } // namespace
 
 QString fold(const QString& text) {
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    qsizetype o = 0;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c == u' ') {
-            out.append(QChar(0x3000));
+        const char16_t c = src[i];
+        if (!needsTransform(c)) {
+            dst[o++] = foldOne(c);
             ++i;
-        } else if (c > 0x20 && c < 0x7F) {
-            out.append(QChar(static_cast<char16_t>(c + 0xFEE0)));
-            ++i;
-        } else if (needsTransform(c)) {
-            // A run of half-width forms goes through ICU together, so that a letter and its
-            // sound mark combine.
-            qsizetype j = i + 1;
-            while (j < n && needsTransform(text[j].unicode()))
-                ++j;
-            out.append(transformSegment(text.mid(i, j - i)));
-            i = j;
-        } else {
-            out.append(QChar(c));
-            ++i;
+            continue;
         }
+        // A run of half-width forms goes through ICU together, so that a letter and its
+        // sound mark combine; composition never makes the text longer.
+        qsizetype j = i + 1;
+        while (j < n && needsTransform(src[j]))
+            ++j;
+        const QString wide = transformSegment(text.mid(i, j - i));
+        for (QChar w : wide)
+            dst[o++] = foldOne(w.unicode());
+        i = j;
     }
-    for (qsizetype k = 0; k < out.size(); ++k) {
-        char16_t c = out[k].unicode();
-        // A sound mark that did not combine with the letter before it stays a spacing mark.
-        if (c == 0x3099)
-            c = 0x309B;
-        else if (c == 0x309A)
-            c = 0x309C;
-        c = mendCodePage(c);
-        if (!QChar::isSurrogate(c))
-            c = static_cast<char16_t>(u_toupper(c));
-        out[k] = QChar(c);
-    }
+    out.truncate(o);
     return out;
 }
 

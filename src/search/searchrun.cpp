@@ -81,7 +81,7 @@ bool compareText(const QString& field, const PreparedCondition& c) {
 bool compareDate(const QString& field, const PreparedCondition& c) {
     if (field.isEmpty())
         return false;
-    const std::optional<QDate> date = dates::read(field.left(10));
+    const std::optional<QDate> date = dates::read(QStringView(field).left(10));
     if (!date)
         return false;
     switch (c.compare) {
@@ -216,7 +216,7 @@ ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
     for (int n = count - 1; n >= 0; --n) {
         const QString& line = favoriteLines[n];
         const std::optional<QString> indexPath = storepaths::indexPathOfLine(logRoot, line);
-        if (!indexPath || !storepaths::isNormalFile(*indexPath))
+        if (!indexPath)
             continue;
         const std::optional<QString> indexLine = storetext::readFirstLine(*indexPath);
         if (!indexLine)

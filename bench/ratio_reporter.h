@@ -1,0 +1,60 @@
+#pragma once
+
+// Runs the registered benchmarks and, after them, prints how each program benchmark compares
+// with its baseline. Names follow "<group>/program" and "<group>/baseline".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace stowletbench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const std::string name = run.benchmark_name();
+            m_times[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    // Prints program/baseline for every group that has both; goal is the allowed ratio.
+    void printRatios(const std::map<std::string, double>& goals) const {
+        std::printf("\n%-28s %10s %8s %s\n", "group", "ratio", "goal", "");
+        for (const auto& [group, goal] : goals) {
+            const auto program = find(group + "/program");
+            const auto baseline = find(group + "/baseline");
+            if (program <= 0 || baseline <= 0)
+                continue;
+            const double ratio = program / baseline;
+            std::printf("%-28s %10.2f %8.2f %s\n", group.c_str(), ratio, goal,
+                        ratio <= goal ? "met" : "MISSED");
+        }
+    }
+
+private:
+    double find(const std::string& prefix) const {
+        for (const auto& [name, time] : m_times) {
+            if (name.rfind(prefix, 0) == 0)
+                return time;
+        }
+        return -1;
+    }
+    std::map<std::string, double> m_times;
+};
+
+inline int runWithRatios(int argc, char** argv, const std::map<std::string, double>& goals) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(goals);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace stowletbench
