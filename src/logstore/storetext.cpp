@@ -171,7 +171,8 @@ std::optional<QString> readFirstLine(const QString& path) {
 #else
     // Thousands of index files are read per search: plain system calls, one fstat for the
     // regular-file test, and no more than the first line.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO planted under an index name must not hang the search.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct FdCloser {

@@ -1,0 +1,104 @@
+// Stores that a broken or hostile browser, or another user, could leave behind: the search
+// must end with a clear message or skip the thread, never crash, hang or read outside the tree.
+
+#include "logstore/storetext.h"
+#include "search/searchrun.h"
+
+#include "../common/storefixture.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestHostileSearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tooLongFavoriteList();
+    void indexLineOfTenThousandFields();
+    void strangeIndexFiles();
+    void linesLeadingOutOfTheTree();
+};
+
+namespace {
+
+search::Outcome searchAll(const StoreFixture& store) {
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    panel.selectField(0, ChoiceAll);
+    return search::run(panel, store.favoritePath(), store.logRoot());
+}
+
+} // namespace
+
+void TestHostileSearch::tooLongFavoriteList() {
+    StoreFixture store;
+    QList<QByteArray> lines;
+    for (int i = 0; i < 10000; ++i)
+        lines.append("s\\b\\" + QByteArray::number(i) + ".idx");
+    store.writeFavorite(lines);
+    bool prepared = false;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    const search::Outcome out =
+        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
+    QVERIFY(out.message.contains(QStringLiteral("10000")));
+    QVERIFY(!prepared);
+}
+
+void TestHostileSearch::indexLineOfTenThousandFields() {
+    StoreFixture store;
+    QList<QByteArray> fields;
+    for (int i = 0; i < 10000; ++i)
+        fields.append(QByteArray::number(i));
+    fields[3] = "title";
+    store.writeFavorite({store.addIndex("s", "b", "1", fields.join('\t'))});
+    const search::Outcome out = searchAll(store);
+    QCOMPARE(out.table.resultCount, 1);
+    const ThreadRecord& r = out.table.resultRecords[0];
+    QCOMPARE(r[3], QStringLiteral("title"));
+    QCOMPARE(r[20], QStringLiteral("20"));
+    QCOMPARE(r[ThreadRecord::EntryNo], QStringLiteral("1"));
+}
+
+void TestHostileSearch::strangeIndexFiles() {
+    StoreFixture store;
+    const QString board = store.logRoot() + QStringLiteral("/s/b");
+    QDir().mkpath(board + QStringLiteral("/dir.idx"));
+    QVERIFY(::mkfifo(QFile::encodeName(board + QStringLiteral("/fifo.idx")).constData(), 0600) ==
+            0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board + QStringLiteral("/zero.idx")));
+    QVERIFY(
+        QFile::link(board + QStringLiteral("/nowhere"), board + QStringLiteral("/dangling.idx")));
+    StoreFixture::writeFile(board + QStringLiteral("/nul.idx"),
+                            QByteArray("0\t0\t0\tnul\0here\xff\x80\tx", 19) + "\r\n");
+    // A first line of 10 MB without any line end.
+    StoreFixture::writeFile(board + QStringLiteral("/huge.idx"),
+                            "0\t0\t0\thuge\t" + QByteArray(10 * 1024 * 1024, 'x'));
+    const QByteArray good =
+        store.addIndex("s", "b", "good", StoreFixture::indexLine({{3, "good"}}));
+    store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\zero.idx", "s\\b\\dangling.idx",
+                         "s\\b\\nul.idx", "s\\b\\huge.idx", good});
+    const search::Outcome out = searchAll(store);
+    QCOMPARE(out.message, QString());
+    QCOMPARE(out.listItems.size(), 3);
+    QCOMPARE(out.listItems[0], QStringLiteral("good"));
+    QCOMPARE(out.listItems[1], QStringLiteral("huge"));
+    QCOMPARE(out.listItems[2], QString::fromUtf16(u"nul\0here\uFFFD\uFFFD", 10));
+}
+
+void TestHostileSearch::linesLeadingOutOfTheTree() {
+    StoreFixture store;
+    // A thread the user can reach only through "..", an absolute path or a drive form.
+    StoreFixture::writeFile(store.root() + QStringLiteral("/outside/b/1.idx"),
+                            StoreFixture::indexLine({{3, "outside"}}) + "\r\n");
+    const QByteArray absolute = QFile::encodeName(store.root()) + "\\outside\\b\\1.idx";
+    store.writeFavorite({"..\\outside\\b\\1.idx", absolute, "s\\..\\..\\outside\\b\\1.idx",
+                         QByteArray("C:\\outside\\b\\1.idx"), QByteArray(".\\s\\b\\1.idx")});
+    const search::Outcome out = searchAll(store);
+    QCOMPARE(out.table.resultCount, 0);
+    QCOMPARE(out.listItems, QStringList{search::noMatchLine});
+}
+
+QTEST_GUILESS_MAIN(TestHostileSearch)
+#include "tst_hostilesearch.moc"
