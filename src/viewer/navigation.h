@@ -118,6 +118,7 @@ public:
     bool isOpen() const { return m_open; }
 
     // Key-down of the popup (seen before its controls). Asks through ask for Ctrl+F and J.
+    // Keys while no popup is open are refused.
     KeyAnswer keyDown(int keyCode, int shift, const InputDialog& ask);
 
     // A press on a post number in the page: remembers the current place, then goes to post.

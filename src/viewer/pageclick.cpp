@@ -107,6 +107,15 @@ PageClick resolvePageClick(const QString& text, int caret, int lastPost) {
     return addressAt(text, caret);
 }
 
+int caretInPageText(const QString& text, int positionWithSingleBreaks) {
+    qsizetype pos = 0;
+    for (int left = positionWithSingleBreaks; left > 0 && pos < text.size(); --left) {
+        const bool crlf = text[pos] == u'\r' && pos + 1 < text.size() && text[pos + 1] == u'\n';
+        pos += crlf ? 2 : 1;
+    }
+    return static_cast<int>(pos);
+}
+
 std::optional<QUrl> openableAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())

@@ -25,6 +25,10 @@ struct PageClick {
 // ASCII space. Only "0" to "9" count as digits.
 PageClick resolvePageClick(const QString& text, int caret, int lastPost);
 
+// The caret in text (lines ended by CR LF) for a caret counted with each line break as one
+// character, as Qt's text boxes count it.
+int caretInPageText(const QString& text, int positionWithSingleBreaks);
+
 // The address as a URL to open, or nothing unless it parses cleanly as http or https with a
 // host. Page text is anyone's writing: nothing else may reach the system's opener.
 std::optional<QUrl> openableAddress(const QString& address);

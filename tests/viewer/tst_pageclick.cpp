@@ -7,6 +7,8 @@ class TestPageClick : public QObject {
 private Q_SLOTS:
     void resolve_data();
     void resolve();
+    void caretFromSingleBreaks_data();
+    void caretFromSingleBreaks();
     void openable_data();
     void openable();
 };
@@ -80,6 +82,24 @@ void TestPageClick::resolve() {
     } else {
         QCOMPARE(click.kind, PageClick::Nothing);
     }
+}
+
+void TestPageClick::caretFromSingleBreaks_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("caret");
+    // "ab" CR LF CR LF "c": Qt counts "ab", a break, a break, "c".
+    QTest::newRow("start") << 0 << 0;
+    QTest::newRow("end of first line") << 2 << 2;
+    QTest::newRow("start of the empty line") << 3 << 4;
+    QTest::newRow("start of the last line") << 4 << 6;
+    QTest::newRow("end") << 5 << 7;
+    QTest::newRow("beyond the end") << 9 << 7;
+}
+
+void TestPageClick::caretFromSingleBreaks() {
+    QFETCH(int, position);
+    QFETCH(int, caret);
+    QCOMPARE(caretInPageText(QStringLiteral("ab\r\n\r\nc"), position), caret);
 }
 
 void TestPageClick::openable_data() {
