@@ -1,0 +1,88 @@
+#include "popuplayout.h"
+
+#include "logstore/numbers.h"
+
+namespace popuplayout {
+namespace {
+
+constexpr double frame = 30;       // room right of and below the scroll bar, in the border
+constexpr double textPadding = 90; // Text1 is this much wider than the page
+constexpr double cursorAbove = 300;
+constexpr double cursorRight = 500;
+
+} // namespace
+
+int twipsToPixels(double twips) {
+    return static_cast<int>(numbers::roundHalfEven(twips / TwipsPerPixel));
+}
+
+QRect toPixels(const TwipRect& r) {
+    return QRect(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width),
+                 twipsToPixels(r.height));
+}
+
+double measuringTextHeight(const LayoutInput& in) {
+    // The tallest page the screen can hold, its horizontal scroll bar aside.
+    return in.screenHeight - Margin - double(in.scrollBarPx) * TwipsPerPixel;
+}
+
+PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
+    const double bar = double(in.scrollBarPx) * TwipsPerPixel;
+    PopupGeometry g;
+    g.label1 = TwipRect{Margin, Margin, 0, 0};
+    g.text1 = TwipRect{Margin, Margin, label1.width + textPadding, label1.height + bar};
+
+    if (in.screenHeight > g.text1.height) {
+        g.window.height = g.text1.height + Margin + frame;
+    } else {
+        g.window.height = in.screenHeight;
+        g.text1.height = g.window.height - Margin - frame;
+    }
+    if (g.text1.width + textPadding > in.screenWidth / 2)
+        g.text1.width = in.screenWidth / 2;
+
+    g.vscroll1 = TwipRect{Margin + g.text1.width, frame, bar, g.window.height - 2 * frame};
+    g.vscrollMaximum = in.lastPost;
+    g.window.width = Margin + g.text1.width + g.vscroll1.width + frame;
+
+    // Bottom edge 300 twips below the pointer, left edge 500 left of it, unless the top or
+    // the right edge of the screen is in the way.
+    const double top = double(in.cursorY) * TwipsPerPixel - g.window.height + cursorAbove;
+    g.window.top = top < 0 ? 0 : top;
+    const double x = double(in.cursorX) * TwipsPerPixel;
+    if (x + g.window.width - cursorRight > in.screenWidth)
+        g.window.left = in.screenWidth - g.window.width;
+    else
+        g.window.left = x - cursorRight;
+
+    g.border = DrawBorder(g.window.width, g.window.height);
+    return g;
+}
+
+PopupGeometry LayoutPopup(const LayoutInput& in,
+                          const std::function<TwipSize(double text1Height)>& measure) {
+    return LayoutPopup(in, measure(measuringTextHeight(in)));
+}
+
+std::array<BorderLine, 4> DrawBorder(double w, double h) {
+    return {
+        BorderLine{15, 15, w - 15, 15},
+        BorderLine{15, h - 30, w - 15, h - 30},
+        BorderLine{15, 15, 15, h - 15},
+        BorderLine{w - 30, 15, w - 30, h - 15},
+    };
+}
+
+WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const TwipRect& popup) {
+    if (!popupOpen)
+        return WatchAnswer::StopTimer;
+    const double x = double(cursorX) * TwipsPerPixel;
+    const double y = double(cursorY) * TwipsPerPixel;
+    if (x < popup.left - 45 || x > popup.left + popup.width + 60)
+        return WatchAnswer::Close;
+    if (y < popup.top - 45 || y > popup.top + popup.height + 45)
+        return WatchAnswer::Close;
+    return WatchAnswer::Stay;
+}
+
+} // namespace popuplayout

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QRect>
+
+#include <array>
+#include <functional>
+
+// Geometry of the popup as plain arithmetic. Lengths are twips, at a fixed 15 twips a pixel;
+// the window converts to pixels once, with toPixels().
+namespace popuplayout {
+
+inline constexpr int TwipsPerPixel = 15;
+
+// Pixels for a length in twips, rounded half to even.
+int twipsToPixels(double twips);
+
+struct TwipRect {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+QRect toPixels(const TwipRect& r);
+
+struct TwipSize {
+    double width = 0;
+    double height = 0;
+};
+
+struct LayoutInput {
+    double screenWidth = 0;  // twips (pixels * 15)
+    double screenHeight = 0; // twips
+    int scrollBarPx = 0;     // width of a vertical scroll bar, pixels
+    int cursorX = 0;         // cursorPoint, screen pixels
+    int cursorY = 0;
+    int lastPost = 0;
+};
+
+struct BorderLine {
+    double x1, y1, x2, y2;
+    friend bool operator==(const BorderLine& a, const BorderLine& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+    }
+};
+
+struct PopupGeometry {
+    TwipRect window;   // on the screen
+    TwipRect text1;    // inside the window
+    TwipRect vscroll1; // inside the window
+    int vscrollMaximum = 0;
+    TwipRect label1; // back to nothing after the measuring
+    std::array<BorderLine, 4> border{};
+};
+
+// Laying the popup out around its first page, in two phases:
+// 1. Before measuring: Label1 and Text1 at (45, 45), Text1 as high as measuringTextHeight();
+//    then, with measuring on, ShowPage(0) fills Label1, which takes the page's size.
+// 2. LayoutPopup() with Label1's measured size gives every place and size. The window
+//    applies them, draws the border, turns measuring off and shows itself, not modal.
+inline constexpr double Margin = 45; // Label1 and Text1 sit this far into the window
+double measuringTextHeight(const LayoutInput& in);
+PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1);
+
+// Both phases in one: measure gets Text1's height and returns Label1's size after ShowPage(0).
+PopupGeometry LayoutPopup(const LayoutInput& in,
+                          const std::function<TwipSize(double text1Height)>& measure);
+
+// The four border lines of a window w by h twips: top, bottom, left, right. The bottom and
+// right lines lie 30 twips inside the edge, the top and left ones 15.
+std::array<BorderLine, 4> DrawBorder(double w, double h);
+
+// A tick of the pointer watch, with cursorPoint just read.
+enum class WatchAnswer {
+    Stay,      // pointer over the popup or within its margins
+    Close,     // close the popup and disable the timer
+    StopTimer, // no popup is open: only disable the timer
+};
+// The popup stays while the pointer is at most 45 twips beyond its left, top or bottom edge,
+// or 60 beyond its right edge. popup is the window's place and size in twips.
+WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const TwipRect& popup);
+
+} // namespace popuplayout

@@ -1,0 +1,150 @@
+#include "logstore/threadlog.h"
+
+#include "../common/storefixture.h"
+
+#include <QtTest>
+
+class TestThreadLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loads_data();
+    void loads();
+    void missingFileKeepsLastPost_data();
+    void missingFileKeepsLastPost();
+    void secondLoadReplacesEveryEntry();
+};
+
+namespace {
+
+ThreadRecord record(const QString& server, const QString& board, const QString& key) {
+    ThreadRecord r;
+    r[ThreadRecord::Server] = server;
+    r[ThreadRecord::BoardFolder] = board;
+    r[ThreadRecord::ThreadKey] = key;
+    return r;
+}
+
+QByteArray numberedLines(int n) {
+    QByteArray bytes;
+    for (int i = 1; i <= n; ++i)
+        bytes += "n,,d,post " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+// Every entry after the marker must be empty.
+bool onlyEmptyAfter(const ThreadLog& log, int from) {
+    for (int i = from; i < ThreadLog::LineCount; ++i) {
+        if (!log.logLines[i].isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestThreadLog::loads_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lastPost");
+    QTest::addColumn<QStringList>("firstLines"); // entries before the marker, from 0 on
+    QTest::newRow("one line, no terminator")
+        << QByteArray("a,b,c,d") << 1 << QStringList{QStringLiteral("a,b,c,d")};
+    QTest::newRow("final CR LF") << QByteArray("x\r\n") << 1 << QStringList{QStringLiteral("x")};
+    QTest::newRow("two final CR LF")
+        << QByteArray("x\r\n\r\n") << 2 << QStringList{QStringLiteral("x"), QString()};
+    QTest::newRow("lone CR ends, lone LF does not")
+        << QByteArray("a\rb\nc\r\n") << 2
+        << QStringList{QStringLiteral("a"), QStringLiteral("b\nc")};
+    QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
+    // 81 97 81 4D is the comma stand-in; it stays as it is in the table.
+    QTest::newRow("comma stand-in kept") << QByteArray("a\x81\x97\x81\x4d"
+                                                       "b,,d,\x82\xa0\r\n")
+                                         << 1 << QStringList{QStringLiteral("a＠｀b,,d,あ")};
+    // The entry before the marker is checked as well: post 1005.
+    QTest::newRow("1005 lines") << numberedLines(1005) << 1005
+                                << QStringList{QStringLiteral("n,,d,post 1")};
+    QTest::newRow("1006 lines") << numberedLines(1006) << 1005
+                                << QStringList{QStringLiteral("n,,d,post 1")};
+    QTest::newRow("1300 lines") << numberedLines(1300) << 1005
+                                << QStringList{QStringLiteral("n,,d,post 1")};
+}
+
+void TestThreadLog::loads() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lastPost);
+    QFETCH(QStringList, firstLines);
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QCOMPARE(log.logLines.size(), ThreadLog::LineCount);
+    QCOMPARE(log.lastPost, lastPost);
+    for (int i = 0; i < firstLines.size(); ++i)
+        QCOMPARE(log.logLines[i], firstLines[i]);
+    if (lastPost > firstLines.size())
+        QCOMPARE(log.logLines[lastPost - 1], QStringLiteral("n,,d,post %1").arg(lastPost));
+    QCOMPARE(log.logLines[lastPost],
+             QStringLiteral("Stowlet,,Stowlet ,  ★★ ★★★ ★★★ ★★★　ログここまで　★★★ ★★★ ★★★ ★★"));
+    QVERIFY(onlyEmptyAfter(log, lastPost + 1));
+}
+
+void TestThreadLog::missingFileKeepsLastPost_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no such file") << "srv"
+                                  << "board"
+                                  << "999";
+    QTest::newRow("hidden file") << "srv"
+                                 << "board"
+                                 << ".hidden";
+    QTest::newRow("a folder") << "srv"
+                              << "board"
+                              << "dir";
+    // "../b/k.dat" below the log root exists, but a record may not lead out of the tree.
+    QTest::newRow("unsafe server") << ".."
+                                   << "b"
+                                   << "k";
+    QTest::newRow("empty key") << "srv"
+                               << "board"
+                               << "";
+}
+
+void TestThreadLog::missingFileKeepsLastPost() {
+    QFETCH(QString, server);
+    QFETCH(QString, board);
+    QFETCH(QString, key);
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/.hidden.dat"), "a\r\n");
+    QDir().mkpath(store.logRoot() + QStringLiteral("/srv/board/dir.dat"));
+    StoreFixture::writeFile(store.root() + QStringLiteral("/b/k.dat"), "a\r\n");
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/.dat"), "a\r\n");
+
+    ThreadLog log;
+    log.logLines[0] = QStringLiteral("old");
+    log.lastPost = 7;
+    QVERIFY(!LoadThreadLog(log, store.logRoot(), record(server, board, key)));
+    QCOMPARE(log.lastPost, 7);
+    QCOMPARE(log.logLines.size(), ThreadLog::LineCount);
+    QVERIFY(onlyEmptyAfter(log, 0));
+}
+
+void TestThreadLog::secondLoadReplacesEveryEntry() {
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/s/b/long.dat"), numberedLines(40));
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/s/b/short.dat"), "one\r\ntwo\r\n");
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(log, store.logRoot(), record("s", "b", "long")));
+    QCOMPARE(log.lastPost, 40);
+    QVERIFY(LoadThreadLog(log, store.logRoot(), record("s", "b", "short")));
+    QCOMPARE(log.lastPost, 2);
+    QCOMPARE(log.logLines[0], QStringLiteral("one"));
+    QCOMPARE(log.logLines[1], QStringLiteral("two"));
+    QCOMPARE(log.logLines[2], threadlog::endMarker);
+    QVERIFY(onlyEmptyAfter(log, 3));
+}
+
+QTEST_GUILESS_MAIN(TestThreadLog)
+#include "tst_threadlog.moc"
