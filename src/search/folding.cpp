@@ -22,10 +22,21 @@ UTransliterator* toFullWidth() {
     return trans.get();
 }
 
-// Characters the width transform may change, apart from ASCII which is handled directly.
+// Characters the width transform changes, apart from ASCII which is handled directly: a few
+// Latin-1 signs, the won sign and the half-width forms block.
 bool needsTransform(char16_t c) {
-    return (c >= 0x00A2 && c <= 0x00AF) || (c >= 0x2190 && c <= 0x2193) || c == 0x20A9 ||
-           c == 0x25A0 || c == 0x25CB || c == 0x2985 || c == 0x2986 || c == 0x2502 || c >= 0xFF61;
+    switch (c) {
+    case 0x00A2:
+    case 0x00A3:
+    case 0x00A5:
+    case 0x00A6:
+    case 0x00AC:
+    case 0x00AF:
+    case 0x20A9:
+        return true;
+    default:
+        return (c >= 0xFF61 && c <= 0xFFDC) || (c >= 0xFFE8 && c <= 0xFFEE);
+    }
 }
 
 // CP932 reads these as one character where input methods here type another.
