@@ -56,6 +56,7 @@ public:
     static constexpr qint64 startSpaceLimit = 10'000'000;
     static constexpr qint64 threadSpaceMargin = 10'000;
 
+    // locale: the one the file operations write free space in, to read it back.
     TransferRun(TransferWindow& window, FileOperations& files,
                 const QLocale& locale = QLocale::system());
 
