@@ -164,6 +164,7 @@ public:
     // Free-space readings, one per call; the last one repeats. Nothing: a failed reading.
     QList<std::optional<QString>> readings{transfer::formatByteCount(Q_INT64_C(1) << 40)};
     int readingsTaken = 0;
+    QStringList readingPaths; // the path of every reading, in order
 
     static std::optional<QString> bytes(qint64 n) { return transfer::formatByteCount(n); }
 
@@ -230,7 +231,8 @@ public:
         const bool closed = LocalFileOperations::closeList();
         return closed && !hit(Close, QString());
     }
-    std::optional<QString> freeSpaceText(const QString&) override {
+    std::optional<QString> freeSpaceText(const QString& path) override {
+        readingPaths.append(path);
         const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
         return readings[i];
     }

@@ -1,141 +1,12 @@
 #include "transfer/transferrun.h"
 
-#include "transferfixture.h"
+#include "logstore/storetext.h"
+#include "search/searchrun.h"
 
-#include <QDirIterator>
-#include <QtTest>
-
-#include <sys/stat.h>
+#include "runfixture.h"
 
 using namespace transfer;
-
-Q_DECLARE_METATYPE(TransferMode)
-Q_DECLARE_METATYPE(FaultyOps::Op)
-Q_DECLARE_METATYPE(RunEnd)
-
-namespace {
-
-// The texts as users know them.
-namespace expected {
-const QString app = QStringLiteral("Stowlet");
-const QString confirmTitle = QStringLiteral("確認するヨ");
-const QString lowSpace = QStringLiteral(
-    "Σ(ﾟДﾟ ) "
-    "容量が大変少なくなっています。続行しますか？\r\n続行した場合、途中で中断する可能性があります");
-const QString listExists = QStringLiteral("はすでに存在するファイルです。(ﾟдﾟ)\r\n追記しますか？");
-const QString chooseAgain = QStringLiteral("移動先を指定し直してください");
-const QString backup =
-    QStringLiteral("( ´、ゝ`)ファイル移動の際には、念のためバックアップをお取りください");
-const QString confirm = QStringLiteral("本当によろしいですか？(((；ﾟДﾟ))ｶﾞｸｶﾞｸﾌﾞﾙﾌﾞﾙ");
-const QString removeEmptied = QStringLiteral("空になったフォルダは削除しますか？");
-const QString noSpace = QStringLiteral("空き容量が足りないため続行できません");
-const QString moveDone =
-    QStringLiteral("ログファイルを移動しますた。(´∀｀)"
-                   "\r\nブラウザを起動してインデックスファイルを再構築してください");
-const QString readOnlyStop = QStringLiteral("書き込み先が読みとり専用のため中止しました。");
-const QString doneItem = QStringLiteral("（・∀・∀・) 完了！");
-const QString doneInfo = QStringLiteral("(´∀｀) 完了しますた。");
-const QString failedItem = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･失敗");
-const QString failedInfo = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･失敗しますた。");
-} // namespace expected
-
-QString yesNo(const QString& text, const QString& title = expected::app) {
-    return QStringLiteral("yesno|") + title + u'|' + text;
-}
-QString ok(const QString& text) {
-    return QStringLiteral("ok|") + expected::app + u'|' + text;
-}
-const QStringList moveQuestions{ok(expected::backup),
-                                yesNo(expected::confirm, expected::confirmTitle),
-                                yesNo(expected::removeEmptied)};
-
-// One run over real trees.
-struct Setup {
-    Trees trees;
-    ScriptedWindow window;
-    FaultyOps ops;
-    ResultTable results;
-
-    void use(const QList<ThreadRecord>& inListOrder) {
-        results = Trees::resultsOf(inListOrder);
-        window.showResults(results);
-    }
-    RunOutcome run(TransferMode mode, const DestinationPaths& destination) {
-        TransferRun transfer(window, ops);
-        return transfer.run(mode, results, trees.logRoot(), destination);
-    }
-    RunOutcome run(TransferMode mode) { return run(mode, trees.destination()); }
-
-    QByteArray list() const { return readBytes(trees.listPath()); }
-    // Every file below the destination folder, relative to it.
-    QStringList destFiles() const {
-        QStringList files;
-        QDirIterator it(trees.destFolder(), QDir::Files | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next().mid(trees.destFolder().size() + 1));
-        files.sort();
-        return files;
-    }
-};
-
-bool exists(const QString& path) {
-    return QFileInfo::exists(path);
-}
-
-// The thread's files are in the destination with the source's bytes, or (moved) only there.
-void checkTransferred(const Setup& s, const QString& base, const QByteArray& log, bool moved) {
-    const QString idx = base + QStringLiteral(".idx");
-    const QString dat = base + QStringLiteral(".dat");
-    QCOMPARE(readBytes(s.trees.dest(dat)), log);
-    QVERIFY(readBytes(s.trees.dest(idx)).startsWith("0\t0\t0\ttitle "));
-    QCOMPARE(exists(s.trees.source(idx)), !moved);
-    QCOMPARE(exists(s.trees.source(dat)), !moved);
-    if (!moved)
-        QCOMPARE(readBytes(s.trees.source(dat)), log);
-}
-
-// A run that ended with every thread done.
-void checkCompleted(const ScriptedWindow& w) {
-    QCOMPARE(w.listItems, QStringList{expected::doneItem});
-    QVERIFY(!w.listEnabled);
-    QCOMPARE(w.infoText, expected::doneInfo);
-    QCOMPARE(w.label3, QString());
-    QCOMPARE(w.label5, QString());
-    QVERIFY(!w.buttonsEnabled);
-}
-
-// A run that ended after the last thread with a failure on the way.
-void checkErrorShown(const ScriptedWindow& w, int number) {
-    QCOMPARE(w.infoText, QStringLiteral("ErrorNO:") + QString::number(number));
-    QCOMPARE(w.listItems, QStringList());
-    QVERIFY(w.listEnabled);
-    QCOMPARE(w.label3, QStringLiteral("エントリー3"));
-    QCOMPARE(w.label5, QStringLiteral("選択数3"));
-    QVERIFY(!w.buttonsEnabled);
-}
-
-// A run that stopped before copying anything, at the read-only message.
-void checkReadOnlyStop(const Setup& s) {
-    QCOMPARE(s.window.infoText, expected::readOnlyStop);
-    QCOMPARE(s.window.listItems, QStringList());
-    QVERIFY(s.window.listEnabled);
-    QCOMPARE(s.window.label3, QStringLiteral("エントリー3"));
-    QVERIFY(!s.window.buttonsEnabled);
-    QVERIFY(!exists(s.trees.destLogRoot() + QStringLiteral("/s")));
-}
-
-// A run that ended before it changed anything.
-void checkUnchanged(const Setup& s, const QStringList& listBefore) {
-    QCOMPARE(s.window.listItems, listBefore);
-    QCOMPARE(s.window.infoText, QStringLiteral("info before"));
-    QCOMPARE(s.window.label3, QStringLiteral("エントリー3"));
-    QVERIFY(s.window.buttonsEnabled);
-    QVERIFY(s.window.listEnabled);
-    QVERIFY(!exists(s.trees.destLogRoot()));
-}
-
-} // namespace
+using namespace runcheck;
 
 class TestTransferRun : public QObject {
     Q_OBJECT
@@ -159,16 +30,7 @@ private Q_SLOTS:
     void noDestinationChosen();
     void missingSourceSkipped_data();
     void missingSourceSkipped();
-    void destinationIsTheSourceByAnotherPath_data();
-    void destinationIsTheSourceByAnotherPath();
-    void faultInTheMiddleOfAMove_data();
-    void faultInTheMiddleOfAMove();
-    void readOnlyIndex_data();
-    void readOnlyIndex();
-    void unsafeRecordIsLeftAlone_data();
-    void unsafeRecordIsLeftAlone();
-    void replacesDestinationFilesAndListsAgain();
-    void lineWithoutCp932Form();
+    void sampleStoreCopyThenMove();
 };
 
 void TestTransferRun::copyListsThreadsInSourceOrder_data() {
@@ -204,6 +66,8 @@ void TestTransferRun::copyListsThreadsInSourceOrder() {
     else
         QVERIFY(!exists(s.trees.dest(QStringLiteral("sa/bb"))));
     QCOMPARE(s.window.boxes, QStringList()); // a copy asks nothing here
+    // Free space is read at the start and once for each thread transferred.
+    QCOMPARE(s.ops.readingPaths, QStringList(checkB ? 4 : 3, s.trees.destLogRoot()));
     checkCompleted(s.window);
 }
 
@@ -523,248 +387,96 @@ void TestTransferRun::missingSourceSkipped() {
              (QStringList{QStringLiteral("list.idx"), QStringLiteral("log/s/b/1.dat"),
                           QStringLiteral("log/s/b/1.idx"), QStringLiteral("log/s/b/3.dat"),
                           QStringLiteral("log/s/b/3.idx")}));
+    QCOMPARE(s.ops.readingPaths.size(), 3); // none for the skipped thread
     // What is left of the skipped thread is not touched.
     for (const QString& ext : {QStringLiteral("idx"), QStringLiteral("dat")})
         QCOMPARE(exists(base + ext), ext != removed);
     checkCompleted(s.window);
 }
 
-void TestTransferRun::destinationIsTheSourceByAnotherPath_data() {
-    QTest::addColumn<TransferMode>("mode");
-    QTest::newRow("copy") << TransferMode::Copy;
-    QTest::newRow("move") << TransferMode::Move;
+namespace {
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        StoreFixture::writeFile(to + file.mid(from.size()), readBytes(file));
+    }
 }
 
-void TestTransferRun::destinationIsTheSourceByAnotherPath() {
-    QFETCH(TransferMode, mode);
-    Setup s;
-    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
-                             "keep me\r\n")});
-    const QByteArray index = readBytes(s.trees.source(QStringLiteral("s/b/1.idx")));
-    // Another spelling of the source folder: the destination log tree is the source's.
-    const QString alias = s.trees.root() + QStringLiteral("/alias");
-    QVERIFY(QFile::link(s.trees.sourceFolder(), alias));
-    s.window.answers = {true, true, true};
-
-    const RunOutcome outcome = s.run(mode, destinationFor(alias + QStringLiteral("/other.idx")));
-
-    QCOMPARE(outcome.end, RunEnd::Finished);
-    QCOMPARE(outcome.errorMemory, errorNumber(TransferError::CopyIsSource));
-    QCOMPARE(readBytes(s.trees.source(QStringLiteral("s/b/1.dat"))), QByteArray("keep me\r\n"));
-    QCOMPARE(readBytes(s.trees.source(QStringLiteral("s/b/1.idx"))), index);
-    QCOMPARE(readBytes(s.trees.sourceFolder() + QStringLiteral("/other.idx")),
-             QByteArray("s\\b\\1.idx\r\n"));
-    checkErrorShown(s.window, 10);
-    if (mode == TransferMode::Move)
-        QCOMPARE(s.window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+// The search a user starts with "全て": every listed thread whose index file exists.
+ResultTable searchAll(const QString& store) {
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    panel.selectField(0, ChoiceAll);
+    return search::run(panel, store + QStringLiteral("/favorite.idx"),
+                       store + QStringLiteral("/log"))
+        .table;
 }
 
-void TestTransferRun::faultInTheMiddleOfAMove_data() {
-    QTest::addColumn<FaultyOps::Op>("op");
-    QTest::addColumn<QString>("pathEnd");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("indexKept");
-    QTest::addColumn<bool>("logKept");
-    QTest::addColumn<bool>("listed");
-    QTest::addColumn<bool>("boardKept");
-    const QString srcIdx = QStringLiteral("src/log/sb/bb/2.idx");
-    const QString srcDat = QStringLiteral("src/log/sb/bb/2.dat");
-    const QString dstIdx = QStringLiteral("dst/log/sb/bb/2.idx");
-    const QString dstDat = QStringLiteral("dst/log/sb/bb/2.dat");
-    const QString board = QStringLiteral("src/log/sb/bb");
-    const QString line = QStringLiteral("sb\\bb\\2.idx");
-    using F = FaultyOps;
-    QTest::newRow("log copy fails") << F::Copy << dstDat << 9 << true << true << true << true;
-    QTest::newRow("index copy is the source")
-        << F::SameFile << dstIdx << 10 << true << true << true << true;
-    QTest::newRow("log copy short") << F::ShortCopy << dstDat << 11 << true << true << true << true;
-    QTest::newRow("attributes unreadable")
-        << F::NoAttributes << srcIdx << 12 << true << true << true << true;
-    QTest::newRow("index delete refused")
-        << F::Delete << srcIdx << 13 << true << false << true << true;
-    QTest::newRow("log delete refused")
-        << F::Delete << srcDat << 13 << false << true << true << true;
-    QTest::newRow("board folder unreadable")
-        << F::List << board << 14 << false << false << true << true;
-    QTest::newRow("board folder not removed")
-        << F::RemoveFolder << board << 15 << false << false << true << true;
-    QTest::newRow("destination folder test fails")
-        << F::Entry << QStringLiteral("dst/log/sb") << 3 << false << false << true << false;
-    // The copies into the missing folder fail after it; the last failure is the one shown.
-    QTest::newRow("destination folder not made")
-        << F::MakeFolder << QStringLiteral("dst/log/sb/bb") << 9 << true << true << true << true;
-    QTest::newRow("source test fails")
-        << F::Exists << srcDat << 7 << false << false << true << false;
-    QTest::newRow("line not written") << F::Line << line << 17 << false << false << false << false;
-    QTest::newRow("line not encodable")
-        << F::Encode << line << 16 << false << false << false << false;
-    QTest::newRow("list not closed")
-        << F::Close << QString() << 18 << false << false << true << false;
-}
+} // namespace
 
-void TestTransferRun::faultInTheMiddleOfAMove() {
-    QFETCH(FaultyOps::Op, op);
-    QFETCH(QString, pathEnd);
-    QFETCH(int, error);
-    QFETCH(bool, indexKept);
-    QFETCH(bool, logKept);
-    QFETCH(bool, listed);
-    QFETCH(bool, boardKept);
-    Setup s;
-    s.use({s.trees.addThread(QStringLiteral("sa"), QStringLiteral("ba"), QStringLiteral("1"),
-                             "A\r\n"),
-           s.trees.addThread(QStringLiteral("sb"), QStringLiteral("bb"), QStringLiteral("2"),
-                             "B\r\n"),
-           s.trees.addThread(QStringLiteral("sc"), QStringLiteral("bc"), QStringLiteral("3"),
-                             "C\r\n")});
-    s.ops.faults = {{op, pathEnd}};
-    s.window.answers = {true, true};
+void TestTransferRun::sampleStoreCopyThenMove() {
+    QTemporaryDir dir;
+    const QString store = dir.path() + QStringLiteral("/store");
+    copyTree(QStringLiteral(STOWLET_EXAMPLES "/store"), store);
+    const QString logRoot = store + QStringLiteral("/log");
+    QDir().mkpath(dir.path() + QStringLiteral("/copy"));
+    QDir().mkpath(dir.path() + QStringLiteral("/moved"));
 
-    const RunOutcome outcome = s.run(TransferMode::Move);
+    // The threads that can be transferred, in the favorite list's order.
+    QByteArray expectedList;
+    QStringList threads;
+    for (const QByteArray& line :
+         storetext::splitLines(readBytes(store + QStringLiteral("/favorite.idx")))) {
+        const QString base =
+            logRoot + u'/' + QString::fromLatin1(line).replace(u'\\', u'/').chopped(4);
+        if (exists(base + QStringLiteral(".idx")) && exists(base + QStringLiteral(".dat"))) {
+            expectedList += line + "\r\n";
+            threads.append(base.mid(logRoot.size() + 1));
+        }
+    }
+    QVERIFY(threads.size() > 5);
 
-    QCOMPARE(outcome.end, RunEnd::Finished);
-    QCOMPARE(outcome.errorMemory, error);
-    checkErrorShown(s.window, error);
-    QCOMPARE(s.window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
-    // The others are moved whatever happened to B.
-    checkTransferred(s, QStringLiteral("sa/ba/1"), "A\r\n", true);
-    checkTransferred(s, QStringLiteral("sc/bc/3"), "C\r\n", true);
-    QVERIFY(!exists(s.trees.source(QStringLiteral("sa"))));
-    QCOMPARE(s.list(), listed ? QByteArray("sa\\ba\\1.idx\r\nsb\\bb\\2.idx\r\nsc\\bc\\3.idx\r\n")
-                              : QByteArray("sa\\ba\\1.idx\r\nsc\\bc\\3.idx\r\n"));
-    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb/2.idx"))), indexKept);
-    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb/2.dat"))), logKept);
-    if (logKept)
-        QCOMPARE(readBytes(s.trees.source(QStringLiteral("sb/bb/2.dat"))), QByteArray("B\r\n"));
-    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb"))), boardKept);
-}
+    // Copy everything found.
+    ScriptedWindow window;
+    FaultyOps ops;
+    ResultTable results = searchAll(store);
+    window.showResults(results);
+    const DestinationPaths copy = destinationFor(dir.path() + QStringLiteral("/copy/favorite.idx"));
+    RunOutcome outcome = TransferRun(window, ops).run(TransferMode::Copy, results, logRoot, copy);
+    QCOMPARE(outcome.errorMemory, 0);
+    QCOMPARE(readBytes(copy.destListPath), expectedList);
+    for (const QString& t : threads) {
+        for (const char* ext : {".idx", ".dat"}) {
+            const QString file = t + QLatin1String(ext);
+            QCOMPARE(readBytes(copy.destLogRoot + u'/' + file), readBytes(logRoot + u'/' + file));
+        }
+    }
 
-void TestTransferRun::readOnlyIndex_data() {
-    QTest::addColumn<bool>("modeBits"); // the real owner-write bit, else an injected word 33
-    QTest::addColumn<bool>("deleteRefused");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("indexKept");
-    QTest::addColumn<bool>("logKept");
-    QTest::newRow("read-only alone") << true << false << 0 << true << true;
-    QTest::newRow("read-only and archive, index refused") << false << true << 13 << true << false;
-    QTest::newRow("read-only and archive, deletable") << false << false << 0 << false << false;
-}
-
-void TestTransferRun::readOnlyIndex() {
-    QFETCH(bool, modeBits);
-    QFETCH(bool, deleteRefused);
-    QFETCH(int, error);
-    QFETCH(bool, indexKept);
-    QFETCH(bool, logKept);
-    Setup s;
-    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
-                             "L\r\n")});
-    const QString index = QStringLiteral("src/log/s/b/1.idx");
-    if (modeBits)
-        QVERIFY(QFile::setPermissions(s.trees.source(QStringLiteral("s/b/1.idx")),
-                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    else
-        s.ops.faults = {{FaultyOps::Attributes33, index}};
-    if (deleteRefused)
-        s.ops.faults.append({FaultyOps::Delete, index});
-    s.window.answers = {true, false};
-
-    const RunOutcome outcome = s.run(TransferMode::Move);
-
-    QCOMPARE(outcome.errorMemory, error);
-    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\n"));
-    QCOMPARE(readBytes(s.trees.dest(QStringLiteral("s/b/1.dat"))), QByteArray("L\r\n"));
-    QCOMPARE(exists(s.trees.source(QStringLiteral("s/b/1.idx"))), indexKept);
-    QCOMPARE(exists(s.trees.source(QStringLiteral("s/b/1.dat"))), logKept);
-    if (error == 0)
-        checkCompleted(s.window);
-    else
-        checkErrorShown(s.window, error);
-}
-
-void TestTransferRun::unsafeRecordIsLeftAlone_data() {
-    QTest::addColumn<QString>("server");
-    QTest::addColumn<QString>("board");
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("decoy"); // where a path built without checks would lead
-    QTest::newRow("server ..") << QStringLiteral("..") << QStringLiteral("b") << QStringLiteral("1")
-                               << QStringLiteral("../b/1");
-    QTest::newRow("board ..") << QStringLiteral("s") << QStringLiteral("..") << QStringLiteral("1")
-                              << QStringLiteral("s/../1");
-    QTest::newRow("separator in key") << QStringLiteral("s") << QStringLiteral("b")
-                                      << QStringLiteral("x/1") << QStringLiteral("s/b/x/1");
-    QTest::newRow("empty board") << QStringLiteral("s") << QString() << QStringLiteral("1")
-                                 << QStringLiteral("s//1");
-    QTest::newRow("wildcard key") << QStringLiteral("s") << QStringLiteral("b")
-                                  << QStringLiteral("*") << QStringLiteral("s/b/*");
-    QTest::newRow("drive colon") << QStringLiteral("C:") << QStringLiteral("b")
-                                 << QStringLiteral("1") << QStringLiteral("C:/b/1");
-    QTest::newRow("control character") << QStringLiteral("s") << QStringLiteral("b")
-                                       << QStringLiteral("1\t2") << QStringLiteral("s/b/1\t2");
-}
-
-void TestTransferRun::unsafeRecordIsLeftAlone() {
-    QFETCH(QString, server);
-    QFETCH(QString, board);
-    QFETCH(QString, key);
-    QFETCH(QString, decoy);
-    Setup s;
-    const QString decoyBase = QDir::cleanPath(s.trees.logRoot() + u'/' + decoy);
-    StoreFixture::writeFile(decoyBase + QStringLiteral(".idx"), "decoy index\r\n");
-    StoreFixture::writeFile(decoyBase + QStringLiteral(".dat"), "decoy log\r\n");
-    s.use(
-        {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
-         Trees::record(server, board, key),
-         s.trees.addThread(QStringLiteral("s"), QStringLiteral("c"), QStringLiteral("3"),
-                           "C\r\n")});
-    s.window.answers = {true, true};
-
-    const RunOutcome outcome = s.run(TransferMode::Move);
-
-    QCOMPARE(outcome.errorMemory, errorNumber(TransferError::UnsafeRecord));
-    checkErrorShown(s.window, 6);
-    QCOMPARE(s.list(), QByteArray("s\\a\\1.idx\r\ns\\c\\3.idx\r\n"));
-    QCOMPARE(s.destFiles(),
-             (QStringList{QStringLiteral("list.idx"), QStringLiteral("log/s/a/1.dat"),
-                          QStringLiteral("log/s/a/1.idx"), QStringLiteral("log/s/c/3.dat"),
-                          QStringLiteral("log/s/c/3.idx")}));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
-    checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", true);
-    checkTransferred(s, QStringLiteral("s/c/3"), "C\r\n", true);
-}
-
-void TestTransferRun::replacesDestinationFilesAndListsAgain() {
-    Setup s;
-    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
-                             "new\r\n")});
-    StoreFixture::writeFile(s.trees.dest(QStringLiteral("s/b/1.idx")), QByteArray(300, 'i'));
-    StoreFixture::writeFile(s.trees.dest(QStringLiteral("s/b/1.dat")), QByteArray(300, 'd'));
-    StoreFixture::writeFile(s.trees.listPath(), "s\\b\\1.idx\r\n");
-    s.window.answers = {true};
-
-    QCOMPARE(s.run(TransferMode::Copy).errorMemory, 0);
-
-    checkTransferred(s, QStringLiteral("s/b/1"), "new\r\n", false);
-    QCOMPARE(readBytes(s.trees.dest(QStringLiteral("s/b/1.idx"))),
-             readBytes(s.trees.source(QStringLiteral("s/b/1.idx"))));
-    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\ns\\b\\1.idx\r\n"));
-    checkCompleted(s.window);
-}
-
-void TestTransferRun::lineWithoutCp932Form() {
-    Setup s;
-    const QString key = QStringLiteral("1") + QString::fromUcs4(U"\U0001F600");
-    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), key, "L\r\n"),
-           s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"),
-                             "M\r\n")});
-
-    QCOMPARE(s.run(TransferMode::Copy).errorMemory, errorNumber(TransferError::LineNotEncodable));
-
-    // The list holds no stand-in for the character; the next thread's line follows cleanly.
-    QCOMPARE(s.list(), QByteArray("s\\b\\2.idx\r\n"));
-    checkTransferred(s, QStringLiteral("s/b/") + key, "L\r\n", false);
-    checkErrorShown(s.window, 16);
+    // Then move everything, removing the emptied folders.
+    results = searchAll(store);
+    window = ScriptedWindow();
+    window.showResults(results);
+    window.answers = {true, true};
+    const DestinationPaths moved =
+        destinationFor(dir.path() + QStringLiteral("/moved/favorite.idx"));
+    outcome = TransferRun(window, ops).run(TransferMode::Move, results, logRoot, moved);
+    QCOMPARE(outcome.errorMemory, 0);
+    QCOMPARE(window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+    QCOMPARE(readBytes(moved.destListPath), expectedList);
+    for (const QString& t : threads) {
+        for (const char* ext : {".idx", ".dat"}) {
+            const QString file = t + QLatin1String(ext);
+            QCOMPARE(readBytes(moved.destLogRoot + u'/' + file),
+                     readBytes(copy.destLogRoot + u'/' + file));
+        }
+    }
+    // Every thread file is gone from the source, and with it every server and board folder.
+    QVERIFY(QFileInfo(logRoot).isDir());
+    QCOMPARE(QDir(logRoot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(exists(store + QStringLiteral("/favorite.idx")));
 }
 
 QTEST_MAIN(TestTransferRun)
