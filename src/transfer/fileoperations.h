@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace transfer {
+
+enum class CopyResult {
+    Copied,
+    SameFile, // the target is the source itself, reached by another path: nothing written
+    Failed,   // the target, if there was one, is unchanged
+};
+
+enum class LineResult {
+    Written,
+    NotEncodable, // the text has no CP932 form: nothing written
+    NotWritten,   // the write failed: the list keeps the bytes it had
+};
+
+// Attribute word bits, as the store's home system defines them.
+namespace attribute {
+constexpr int ReadOnly = 1;
+constexpr int Hidden = 2;
+constexpr int System = 4;
+constexpr int Directory = 16;
+constexpr int Archive = 32;
+} // namespace attribute
+
+// The file services the transfer run uses. A test that cannot be made (the folder cannot be
+// read, the medium is gone) answers nothing rather than a guess; so does a reading.
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+
+    // A normal file: not a folder, not hidden (a name starting with "."), not a system file.
+    virtual std::optional<bool> fileExists(const QString& path) = 0;
+    // A folder or a normal file of that name; hidden entries do not count.
+    virtual std::optional<bool> entryExists(const QString& path) = 0;
+    // Creates one folder level; its parent must exist.
+    virtual bool makeFolder(const QString& path) = 0;
+    // Copies a file, replacing a file of the same name at the target.
+    virtual CopyResult copyFile(const QString& from, const QString& to) = 0;
+    virtual std::optional<qint64> fileLength(const QString& path) = 0;
+    // The attribute word (bits in namespace attribute).
+    virtual std::optional<int> attributes(const QString& path) = 0;
+    virtual bool deleteFile(const QString& path) = 0;
+    // Every entry of a folder, hidden ones included, without "." and "..".
+    virtual std::optional<QStringList> listFolder(const QString& path) = 0;
+    // Removes a folder only when it is empty.
+    virtual bool removeFolder(const QString& path) = 0;
+
+    // The destination list: opened for appending (created when missing) for the whole run.
+    virtual bool openList(const QString& path) = 0;
+    // Appends text and CR LF in CP932.
+    virtual LineResult appendListLine(const QString& text) = 0;
+    virtual bool closeList() = 0;
+
+    // The free-space reading of the file system holding the path, as text in the locale's
+    // digit grouping.
+    virtual std::optional<QString> freeSpaceText(const QString& path) = 0;
+};
+
+} // namespace transfer

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fileoperations.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <memory>
+
+namespace transfer {
+
+// The file services on this machine's file system.
+//
+// Attribute words: Windows keeps them on every file. On POSIX they are made from the mode:
+// a file whose owner-write bit is clear is read-only (1) and nothing else, since POSIX has no
+// archive or system bit; a name starting with "." is hidden (2); a folder has 16. So a
+// read-only file reads as exactly 1 there, the word the move keeps a thread for.
+class LocalFileOperations : public FileOperations {
+public:
+    explicit LocalFileOperations(const QLocale& locale = QLocale::system());
+    ~LocalFileOperations() override;
+
+    std::optional<bool> fileExists(const QString& path) override;
+    std::optional<bool> entryExists(const QString& path) override;
+    bool makeFolder(const QString& path) override;
+    // Writes a temporary file beside the target and renames it over the target only once the
+    // whole content is written, so a failed copy never leaves a half file in place of a good
+    // one. Refuses a target that is the source itself (same file by another path or a link).
+    CopyResult copyFile(const QString& from, const QString& to) override;
+    std::optional<qint64> fileLength(const QString& path) override;
+    std::optional<int> attributes(const QString& path) override;
+    bool deleteFile(const QString& path) override;
+    std::optional<QStringList> listFolder(const QString& path) override;
+    bool removeFolder(const QString& path) override;
+
+    // A list that does not end with a line end gets CR LF before the first appended line, so
+    // that the new line does not run into its last one.
+    bool openList(const QString& path) override;
+    // A line that fails half-way is cut off again, so the list never keeps half a line.
+    LineResult appendListLine(const QString& text) override;
+    bool closeList() override;
+
+    std::optional<QString> freeSpaceText(const QString& path) override;
+
+private:
+    QLocale m_locale;
+    std::unique_ptr<QFile> m_list;
+    bool m_lineEndPending = false;
+};
+
+} // namespace transfer

@@ -1,0 +1,309 @@
+#include "transferrun.h"
+
+#include "freespace.h"
+#include "transfertexts.h"
+
+#include "logstore/storepaths.h"
+
+#include <algorithm>
+
+namespace transfer {
+namespace {
+
+bool isMissing(const std::optional<bool>& found) {
+    return found.has_value() && !*found;
+}
+
+// A record holding only the fields that name a thread's files.
+ThreadRecord namesOf(const TransferItem& item) {
+    ThreadRecord record;
+    record[ThreadRecord::Server] = item.server;
+    record[ThreadRecord::BoardFolder] = item.boardFolder;
+    record[ThreadRecord::ThreadKey] = item.threadKey;
+    return record;
+}
+
+} // namespace
+
+TransferItem transferItemOf(const ThreadRecord& record) {
+    TransferItem item;
+    item.server = record[ThreadRecord::Server];
+    item.boardFolder = record[ThreadRecord::BoardFolder];
+    item.threadKey = record[ThreadRecord::ThreadKey];
+    item.relativeBase = storepaths::relativePathOf(record);
+    return item;
+}
+
+TransferRun::TransferRun(TransferWindow& window, FileOperations& files, const QLocale& locale)
+    : m_window(window), m_files(files), m_locale(locale) {}
+
+void TransferRun::fail(TransferError error) {
+    m_errorMemory = errorNumber(error);
+}
+
+RunOutcome TransferRun::ended(RunEnd end) const {
+    return RunOutcome{end, m_errorMemory};
+}
+
+RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const QString& logRoot,
+                            const DestinationPaths& destination) {
+    m_mode = mode;
+    m_logRoot = logRoot;
+    m_destination = destination;
+    m_deleteEmptied = false;
+    m_errorMemory = 0;
+    m_items.clear();
+
+    // A reading that fails is taken as too little space: the user is asked.
+    const std::optional<qint64> space = readFreeSpace();
+    if ((!space || *space < startSpaceLimit) &&
+        !m_window.askYesNo(text::lowSpace, text::applicationTitle))
+        return ended(RunEnd::LowSpaceDeclined);
+    if (!anyItemChecked())
+        return ended(RunEnd::NothingChecked);
+    if (!appendConfirmed())
+        return ended(RunEnd::AppendDeclined);
+    if (m_mode == TransferMode::Move && !moveConfirmed())
+        return ended(RunEnd::MoveDeclined);
+
+    ensureFolder(m_destination.destLogRoot);
+    m_window.setTransferButtonsEnabled(false);
+    collect(results);
+    m_window.clearList();
+
+    const bool opened = m_files.openList(m_destination.destListPath);
+    if (!opened)
+        fail(TransferError::ListNotOpened);
+    if (!opened || m_errorMemory != 0) {
+        if (opened)
+            m_files.closeList();
+        m_window.setInfoText(text::readOnlyStop);
+        return ended(RunEnd::ReadOnlyStop);
+    }
+
+    // The results run from the favorite list's last line to its first; walking them backwards
+    // appends the threads in the order the source list holds them.
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if (!transferThread(*it)) {
+            showSpaceFailure();
+            return ended(RunEnd::SpaceFailure);
+        }
+    }
+    if (!m_files.closeList())
+        fail(TransferError::ListNotClosed);
+    showOutcome();
+    return ended(RunEnd::Finished);
+}
+
+std::optional<qint64> TransferRun::readFreeSpace() {
+    const std::optional<QString> text = m_files.freeSpaceText(m_destination.destLogRoot);
+    const std::optional<qint64> bytes = text ? readByteCount(*text, m_locale) : std::nullopt;
+    if (!bytes)
+        fail(TransferError::FreeSpaceUnreadable);
+    return bytes;
+}
+
+bool TransferRun::anyItemChecked() const {
+    const int count = m_window.listCount();
+    for (int i = 0; i < count; ++i) {
+        if (m_window.isListItemChecked(i))
+            return true;
+    }
+    return false;
+}
+
+bool TransferRun::appendConfirmed() {
+    // A test that cannot be made is taken as "there": the user is asked rather than a list
+    // being appended to unasked.
+    const std::optional<bool> found = m_files.fileExists(m_destination.destListPath);
+    if (!found)
+        fail(TransferError::ListTestFailed);
+    if (isMissing(found))
+        return true;
+    if (m_window.askYesNo(m_destination.destListPath + text::listExistsSuffix,
+                          text::applicationTitle))
+        return true;
+    m_window.showMessage(text::chooseAgain, text::applicationTitle);
+    return false;
+}
+
+bool TransferRun::moveConfirmed() {
+    m_window.showMessage(text::backupNotice, text::applicationTitle);
+    if (!m_window.askYesNo(text::moveConfirm, text::moveConfirmTitle))
+        return false;
+    m_deleteEmptied = m_window.askYesNo(text::removeEmptied, text::applicationTitle);
+    return true;
+}
+
+void TransferRun::ensureFolder(const QString& folder) {
+    const std::optional<bool> found = m_files.entryExists(folder);
+    if (!found)
+        fail(TransferError::FolderTestFailed);
+    if (found == true)
+        return;
+    if (!m_files.makeFolder(folder))
+        fail(TransferError::FolderNotMade);
+}
+
+void TransferRun::collect(const ResultTable& results) {
+    const int count = std::min({results.resultCount, static_cast<int>(results.resultRecords.size()),
+                                m_window.listCount(), ResultTable::Capacity});
+    for (int i = 0; i < count; ++i) {
+        if (m_window.isListItemChecked(i))
+            m_items.push_back(transferItemOf(results.resultRecords[static_cast<size_t>(i)]));
+    }
+}
+
+bool TransferRun::transferThread(const TransferItem& item) {
+    const ThreadRecord names = namesOf(item);
+    const QString idx = QStringLiteral(".idx");
+    const QString dat = QStringLiteral(".dat");
+    const std::optional<QString> sourceIndex = storepaths::threadFilePath(m_logRoot, names, idx);
+    const std::optional<QString> sourceLog = storepaths::threadFilePath(m_logRoot, names, dat);
+    const std::optional<QString> destIndex =
+        storepaths::threadFilePath(m_destination.destLogRoot, names, idx);
+    const std::optional<QString> destLog =
+        storepaths::threadFilePath(m_destination.destLogRoot, names, dat);
+    if (!sourceIndex || !sourceLog || !destIndex || !destLog) {
+        fail(TransferError::UnsafeRecord);
+        return true;
+    }
+    const ThreadPaths paths{*sourceIndex, *sourceLog, *destIndex, *destLog};
+
+    // A thread without its files is passed over without a trace; a test that cannot be made
+    // lets the thread through.
+    const std::optional<bool> logFound = m_files.fileExists(paths.sourceLog);
+    const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
+    if (!logFound || !indexFound)
+        fail(TransferError::SourceTestFailed);
+    if (isMissing(logFound) || isMissing(indexFound))
+        return true;
+
+    const std::optional<qint64> space = readFreeSpace();
+    const std::optional<qint64> length = m_files.fileLength(paths.sourceLog);
+    if (!length)
+        fail(TransferError::LengthUnreadable);
+    if (!space || !length || *space < *length + threadSpaceMargin)
+        return false;
+
+    const QString destBoard = storepaths::folderPart(paths.destIndex);
+    ensureFolder(storepaths::folderPart(destBoard));
+    ensureFolder(destBoard);
+
+    const bool indexCopied = copyOne(paths.sourceIndex, paths.destIndex);
+    const bool logCopied = copyOne(paths.sourceLog, paths.destLog);
+
+    if (m_mode == TransferMode::Move) {
+        if (indexCopied && logCopied)
+            deleteSources(paths);
+        if (m_deleteEmptied) {
+            const QString sourceBoard = storepaths::folderPart(paths.sourceIndex);
+            removeIfEmpty(sourceBoard);
+            removeIfEmpty(storepaths::folderPart(sourceBoard));
+        }
+    }
+    writeLine(item);
+    return true;
+}
+
+bool TransferRun::copyOne(const QString& from, const QString& to) {
+    switch (m_files.copyFile(from, to)) {
+    case CopyResult::Copied:
+        return true;
+    case CopyResult::SameFile:
+        fail(TransferError::CopyIsSource);
+        return false;
+    case CopyResult::Failed:
+        break;
+    }
+    fail(TransferError::CopyFailed);
+    return false;
+}
+
+bool TransferRun::copiesConfirmed(const ThreadPaths& paths) {
+    // Only an existing file has a length, so equal lengths also mean both copies are there.
+    const std::optional<qint64> lengths[] = {
+        m_files.fileLength(paths.sourceIndex), m_files.fileLength(paths.destIndex),
+        m_files.fileLength(paths.sourceLog), m_files.fileLength(paths.destLog)};
+    for (const std::optional<qint64>& length : lengths) {
+        if (!length)
+            return false;
+    }
+    return *lengths[0] == *lengths[1] && *lengths[2] == *lengths[3];
+}
+
+void TransferRun::deleteSources(const ThreadPaths& paths) {
+    if (!copiesConfirmed(paths)) {
+        fail(TransferError::CopyUnconfirmed);
+        return;
+    }
+    const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
+    if (!indexFound)
+        fail(TransferError::SourceTestFailed);
+    if (isMissing(indexFound))
+        return;
+    // An index file marked read-only and nothing else is the user's sign to keep the thread's
+    // files. Attributes that cannot be read keep them too: what was copied stays in both trees.
+    const std::optional<int> word = m_files.attributes(paths.sourceIndex);
+    if (!word) {
+        fail(TransferError::AttributesUnreadable);
+        return;
+    }
+    if (*word == attribute::ReadOnly)
+        return;
+    // Exactly the two files that were copied; other files of the thread key were not.
+    if (!m_files.deleteFile(paths.sourceIndex))
+        fail(TransferError::DeleteRefused);
+    if (!m_files.deleteFile(paths.sourceLog))
+        fail(TransferError::DeleteRefused);
+}
+
+void TransferRun::removeIfEmpty(const QString& folder) {
+    const std::optional<QStringList> entries = m_files.listFolder(folder);
+    if (!entries) {
+        fail(TransferError::FolderUnreadable);
+        return;
+    }
+    if (!entries->isEmpty())
+        return;
+    if (!m_files.removeFolder(folder))
+        fail(TransferError::FolderNotRemoved);
+}
+
+void TransferRun::writeLine(const TransferItem& item) {
+    switch (m_files.appendListLine(item.relativeBase + QStringLiteral(".idx"))) {
+    case LineResult::Written:
+        break;
+    case LineResult::NotEncodable:
+        fail(TransferError::LineNotEncodable);
+        break;
+    case LineResult::NotWritten:
+        fail(TransferError::LineNotWritten);
+        break;
+    }
+}
+
+void TransferRun::showSpaceFailure() {
+    m_window.showMessage(text::noSpace, text::applicationTitle);
+    if (!m_files.closeList())
+        fail(TransferError::ListNotClosed);
+    m_window.setListEnabled(false);
+    m_window.addListItem(text::failedItem);
+    m_window.setInfoText(text::failedInfo);
+    m_window.emptyCountLabels();
+}
+
+void TransferRun::showOutcome() {
+    if (m_errorMemory == 0) {
+        m_window.setListEnabled(false);
+        m_window.addListItem(text::doneItem);
+        m_window.setInfoText(text::doneInfo);
+        m_window.emptyCountLabels();
+    } else {
+        m_window.setInfoText(text::errorPrefix + QString::number(m_errorMemory));
+    }
+    if (m_mode == TransferMode::Move)
+        m_window.showMessage(text::moveDone, text::applicationTitle);
+}
+
+} // namespace transfer

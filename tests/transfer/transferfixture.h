@@ -1,0 +1,248 @@
+#pragma once
+
+// Real source and destination trees in a temporary folder, a main window that answers from a
+// script, and file operations with injectable faults.
+
+#include "transfer/destination.h"
+#include "transfer/freespace.h"
+#include "transfer/localfileoperations.h"
+#include "transfer/transferwindow.h"
+
+#include "logstore/resulttable.h"
+#include "logstore/threadrecord.h"
+
+#include "../common/storefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// src/favorite.idx with src/log beside it, and an empty folder dst for the destination.
+class Trees {
+public:
+    Trees() { QDir().mkpath(destFolder()); }
+
+    QString root() const { return m_dir.path(); }
+    QString sourceFolder() const { return root() + QStringLiteral("/src"); }
+    QString logRoot() const { return sourceFolder() + QStringLiteral("/log"); }
+    QString destFolder() const { return root() + QStringLiteral("/dst"); }
+    QString destLogRoot() const { return destFolder() + QStringLiteral("/log"); }
+    QString listPath() const { return destFolder() + QStringLiteral("/list.idx"); }
+    transfer::DestinationPaths destination() const { return transfer::destinationFor(listPath()); }
+
+    QString source(const QString& relative) const { return logRoot() + u'/' + relative; }
+    QString dest(const QString& relative) const { return destLogRoot() + u'/' + relative; }
+
+    // Writes S/B/K.idx and S/B/K.dat below the source log tree and returns the thread's record.
+    ThreadRecord addThread(const QString& server, const QString& board, const QString& key,
+                           const QByteArray& log = QByteArray("name<>mail<>date<>body<>\r\n")) {
+        const QString base = server + u'/' + board + u'/' + key;
+        const QByteArray line = StoreFixture::indexLine({{3, "title " + key.toUtf8()},
+                                                         {4, server.toUtf8()},
+                                                         {5, board.toUtf8()},
+                                                         {6, key.toUtf8()}});
+        StoreFixture::writeFile(source(base + QStringLiteral(".idx")), line + "\r\n");
+        StoreFixture::writeFile(source(base + QStringLiteral(".dat")), log);
+        return record(server, board, key);
+    }
+
+    static ThreadRecord record(const QString& server, const QString& board, const QString& key) {
+        ThreadRecord r;
+        r[ThreadRecord::Title] = QStringLiteral("title ") + key;
+        r[ThreadRecord::Server] = server;
+        r[ThreadRecord::BoardFolder] = board;
+        r[ThreadRecord::ThreadKey] = key;
+        return r;
+    }
+
+    // The result table a search makes of favorite lines holding these threads in this order:
+    // the last line's thread comes first.
+    static ResultTable resultsOf(const QList<ThreadRecord>& inListOrder) {
+        ResultTable table;
+        for (auto it = inListOrder.crbegin(); it != inListOrder.crend(); ++it)
+            table.append(QString(), *it);
+        return table;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Form1 as far as the run sees it. Message boxes are logged as "kind|title|text" and answered
+// from a script; a question the script does not answer is logged and answered No.
+class ScriptedWindow : public transfer::TransferWindow {
+public:
+    QStringList boxes;
+    QList<bool> answers;
+
+    QStringList listItems;
+    std::vector<bool> checked;
+    bool listEnabled = true;
+    QString infoText = QStringLiteral("info before");
+    QString label3 = QStringLiteral("エントリー3");
+    QString label5 = QStringLiteral("選択数3");
+    bool buttonsEnabled = true;
+
+    // A result list after a search: one checked line per result.
+    void showResults(const ResultTable& table) {
+        listItems.clear();
+        for (const ThreadRecord& r : table.resultRecords)
+            listItems.append(r[ThreadRecord::Title]);
+        checked.assign(static_cast<size_t>(listItems.size()), true);
+    }
+
+    bool askYesNo(const QString& text, const QString& title) override {
+        boxes.append(QStringLiteral("yesno|") + title + u'|' + text);
+        if (answers.isEmpty()) {
+            boxes.append(QStringLiteral("UNANSWERED"));
+            return false;
+        }
+        return answers.takeFirst();
+    }
+    void showMessage(const QString& text, const QString& title) override {
+        boxes.append(QStringLiteral("ok|") + title + u'|' + text);
+    }
+    int listCount() const override { return static_cast<int>(listItems.size()); }
+    bool isListItemChecked(int item) const override {
+        return item >= 0 && static_cast<size_t>(item) < checked.size() &&
+               checked[static_cast<size_t>(item)];
+    }
+    void clearList() override {
+        listItems.clear();
+        checked.clear();
+    }
+    void addListItem(const QString& text) override {
+        listItems.append(text);
+        checked.push_back(false);
+    }
+    void setListEnabled(bool enabled) override { listEnabled = enabled; }
+    void setInfoText(const QString& text) override { infoText = text; }
+    void emptyCountLabels() override {
+        label3.clear();
+        label5.clear();
+    }
+    void setTransferButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
+};
+
+// The real file operations, with faults injected by operation and path ending.
+class FaultyOps : public transfer::LocalFileOperations {
+public:
+    enum Op {
+        Exists,       // fileExists cannot tell
+        Entry,        // entryExists cannot tell
+        MakeFolder,   // makeFolder fails
+        Copy,         // copyFile fails without writing
+        SameFile,     // copyFile reports the target to be the source
+        ShortCopy,    // copyFile writes all but the last byte and reports success
+        Length,       // fileLength cannot be read
+        NoAttributes, // attributes cannot be read
+        Attributes33, // attributes read 33 (read-only and archive)
+        Delete,       // deleteFile is refused
+        List,         // listFolder cannot read the folder
+        RemoveFolder, // removeFolder fails
+        Open,         // openList fails
+        Line,         // appendListLine fails to write
+        Encode,       // appendListLine cannot encode
+        Close,        // closeList fails
+    };
+    struct Fault {
+        Op op;
+        QString pathEnd; // the path (or, for Line and Encode, the line) ends with this
+    };
+
+    QList<Fault> faults;
+    // Free-space readings, one per call; the last one repeats. Nothing: a failed reading.
+    QList<std::optional<QString>> readings{transfer::formatByteCount(Q_INT64_C(1) << 40)};
+    int readingsTaken = 0;
+    QStringList readingPaths; // the path of every reading, in order
+
+    static std::optional<QString> bytes(qint64 n) { return transfer::formatByteCount(n); }
+
+    std::optional<bool> fileExists(const QString& path) override {
+        if (hit(Exists, path))
+            return std::nullopt;
+        return LocalFileOperations::fileExists(path);
+    }
+    std::optional<bool> entryExists(const QString& path) override {
+        if (hit(Entry, path))
+            return std::nullopt;
+        return LocalFileOperations::entryExists(path);
+    }
+    bool makeFolder(const QString& path) override {
+        return !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path);
+    }
+    transfer::CopyResult copyFile(const QString& from, const QString& to) override {
+        if (hit(Copy, to))
+            return transfer::CopyResult::Failed;
+        if (hit(SameFile, to))
+            return transfer::CopyResult::SameFile;
+        if (hit(ShortCopy, to)) {
+            QByteArray content = readBytes(from);
+            content.chop(1);
+            StoreFixture::writeFile(to, content);
+            return transfer::CopyResult::Copied;
+        }
+        return LocalFileOperations::copyFile(from, to);
+    }
+    std::optional<qint64> fileLength(const QString& path) override {
+        if (hit(Length, path))
+            return std::nullopt;
+        return LocalFileOperations::fileLength(path);
+    }
+    std::optional<int> attributes(const QString& path) override {
+        if (hit(NoAttributes, path))
+            return std::nullopt;
+        if (hit(Attributes33, path))
+            return transfer::attribute::ReadOnly | transfer::attribute::Archive;
+        return LocalFileOperations::attributes(path);
+    }
+    bool deleteFile(const QString& path) override {
+        return !hit(Delete, path) && LocalFileOperations::deleteFile(path);
+    }
+    std::optional<QStringList> listFolder(const QString& path) override {
+        if (hit(List, path))
+            return std::nullopt;
+        return LocalFileOperations::listFolder(path);
+    }
+    bool removeFolder(const QString& path) override {
+        return !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path);
+    }
+    bool openList(const QString& path) override {
+        return !hit(Open, path) && LocalFileOperations::openList(path);
+    }
+    transfer::LineResult appendListLine(const QString& text) override {
+        if (hit(Line, text))
+            return transfer::LineResult::NotWritten;
+        if (hit(Encode, text))
+            return transfer::LineResult::NotEncodable;
+        return LocalFileOperations::appendListLine(text);
+    }
+    bool closeList() override {
+        const bool closed = LocalFileOperations::closeList();
+        return closed && !hit(Close, QString());
+    }
+    std::optional<QString> freeSpaceText(const QString& path) override {
+        readingPaths.append(path);
+        const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
+        return readings[i];
+    }
+
+private:
+    bool hit(Op op, const QString& path) const {
+        for (const Fault& f : faults) {
+            if (f.op == op && path.endsWith(f.pathEnd))
+                return true;
+        }
+        return false;
+    }
+};

@@ -1,0 +1,107 @@
+#include "transfer/freespace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/statvfs.h>
+
+using namespace transfer;
+
+namespace {
+
+qint64 statvfsBytes(const QString& path) {
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return -1;
+    return static_cast<qint64>(fs.f_bavail * fs.f_frsize);
+}
+
+} // namespace
+
+class TestFreeSpace : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formatsAndReadsBack_data();
+    void formatsAndReadsBack();
+    void textThatIsNotANumber_data();
+    void textThatIsNotANumber();
+    void measuresTheNearestExistingFolder();
+    void failsRatherThanReadingZero_data();
+    void failsRatherThanReadingZero();
+};
+
+void TestFreeSpace::formatsAndReadsBack_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Japanese") << QStringLiteral("ja_JP") << qint64(123456789)
+                              << QStringLiteral("123,456,789");
+    QTest::newRow("German") << QStringLiteral("de_DE") << qint64(123456789)
+                            << QStringLiteral("123.456.789");
+    QTest::newRow("French") << QStringLiteral("fr_FR") << qint64(10'000'000)
+                            << QStringLiteral("10\u202F000\u202F000");
+    QTest::newRow("C") << QStringLiteral("C") << qint64(10'000'000) << QStringLiteral("10000000");
+    QTest::newRow("zero") << QStringLiteral("ja_JP") << qint64(0) << QStringLiteral("0");
+    QTest::newRow("largest") << QStringLiteral("en_US") << std::numeric_limits<qint64>::max()
+                             << QStringLiteral("9,223,372,036,854,775,807");
+}
+
+void TestFreeSpace::formatsAndReadsBack() {
+    QFETCH(QString, locale);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    const QLocale l(locale);
+    QCOMPARE(formatByteCount(bytes, l), text);
+    QCOMPARE(readByteCount(text, l), std::optional<qint64>(bytes));
+}
+
+void TestFreeSpace::textThatIsNotANumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("words") << QStringLiteral("unknown");
+    QTest::newRow("unit") << QStringLiteral("12 MB");
+    QTest::newRow("fraction") << QStringLiteral("12.5");
+}
+
+void TestFreeSpace::textThatIsNotANumber() {
+    QFETCH(QString, text);
+    QCOMPARE(readByteCount(text, QLocale(QStringLiteral("en_US"))), std::nullopt);
+}
+
+void TestFreeSpace::measuresTheNearestExistingFolder() {
+    QTemporaryDir dir;
+    const qint64 before = statvfsBytes(dir.path());
+    const std::optional<qint64> existing = availableBytes(dir.path());
+    const std::optional<qint64> missing =
+        availableBytes(dir.path() + QStringLiteral("/no/such/log"));
+    const std::optional<QString> text = freeSpaceText(dir.path() + QStringLiteral("/log"));
+    const qint64 after = statvfsBytes(dir.path());
+    QVERIFY(before >= 0 && existing && missing && text);
+    // Other tests write beside this one, so the readings may drift a little.
+    const qint64 slack = 64 << 20;
+    for (qint64 reading : {*existing, *missing, *readByteCount(*text)}) {
+        QVERIFY2(reading >= std::min(before, after) - slack &&
+                     reading <= std::max(before, after) + slack,
+                 qPrintable(QString::number(reading)));
+    }
+}
+
+void TestFreeSpace::failsRatherThanReadingZero_data() {
+    QTest::addColumn<QString>("relative"); // below a temporary folder; null: an empty path
+    QTest::newRow("empty path") << QString();
+    QTest::newRow("link loop") << QStringLiteral("loop/log");
+    QTest::newRow("name too long") << QString(300, u'x') + QStringLiteral("/log");
+}
+
+void TestFreeSpace::failsRatherThanReadingZero() {
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop")));
+    const QString path = relative.isNull() ? QString() : dir.path() + u'/' + relative;
+    QCOMPARE(availableBytes(path), std::nullopt);
+    QCOMPARE(freeSpaceText(path), std::nullopt);
+}
+
+QTEST_MAIN(TestFreeSpace)
+#include "tst_freespace.moc"

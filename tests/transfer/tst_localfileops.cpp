@@ -1,0 +1,301 @@
+#include "transfer/localfileoperations.h"
+
+#include "../common/storefixture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace transfer;
+
+Q_DECLARE_METATYPE(CopyResult)
+Q_DECLARE_METATYPE(LineResult)
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A folder holding: file, .hidden, folder/, .hiddenfolder/, loop -> loop.
+class Tree {
+public:
+    Tree() {
+        StoreFixture::writeFile(path(QStringLiteral("file")), "content");
+        StoreFixture::writeFile(path(QStringLiteral(".hidden")), "secret");
+        QDir().mkpath(path(QStringLiteral("folder")));
+        QDir().mkpath(path(QStringLiteral(".hiddenfolder")));
+        QFile::link(QStringLiteral("loop"), path(QStringLiteral("loop")));
+    }
+    QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+    QString root() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+class TestLocalFileOps : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void existence_data();
+    void existence();
+    void makesOneFolderLevel();
+    void copy_data();
+    void copy();
+    void failedCopyLeavesTheTarget();
+    void copyKeepsTheModificationTime();
+    void lengthAndAttributes_data();
+    void lengthAndAttributes();
+    void deletesFilesOnly();
+    void listsAndRemovesOnlyEmptyFolders();
+    void appendsLines_data();
+    void appendsLines();
+    void listThatCannotBeOpened_data();
+    void listThatCannotBeOpened();
+    void readOnlyList();
+};
+
+void TestLocalFileOps::existence_data() {
+    QTest::addColumn<QString>("relative"); // null: an empty path
+    QTest::addColumn<int>("file");         // 1 found, 0 missing, -1 cannot tell
+    QTest::addColumn<int>("entry");
+    QTest::newRow("normal file") << QStringLiteral("file") << 1 << 1;
+    QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0 << 0;
+    QTest::newRow("folder") << QStringLiteral("folder") << 0 << 1;
+    QTest::newRow("hidden folder") << QStringLiteral(".hiddenfolder") << 0 << 0;
+    QTest::newRow("missing") << QStringLiteral("none") << 0 << 0;
+    QTest::newRow("below a file") << QStringLiteral("file/x") << 0 << 0;
+    QTest::newRow("empty path") << QString() << 0 << 0;
+    QTest::newRow("link loop") << QStringLiteral("loop/x") << -1 << -1;
+}
+
+void TestLocalFileOps::existence() {
+    QFETCH(QString, relative);
+    QFETCH(int, file);
+    QFETCH(int, entry);
+    Tree tree;
+    LocalFileOperations ops;
+    const QString path = relative.isNull() ? QString() : tree.path(relative);
+    auto expected = [](int v) { return v < 0 ? std::nullopt : std::optional<bool>(v == 1); };
+    QCOMPARE(ops.fileExists(path), expected(file));
+    QCOMPARE(ops.entryExists(path), expected(entry));
+}
+
+void TestLocalFileOps::makesOneFolderLevel() {
+    Tree tree;
+    LocalFileOperations ops;
+    QVERIFY(ops.makeFolder(tree.path(QStringLiteral("new"))));
+    QVERIFY(QFileInfo(tree.path(QStringLiteral("new"))).isDir());
+    QVERIFY(!ops.makeFolder(tree.path(QStringLiteral("a/b"))));
+    QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("a"))));
+    QVERIFY(ops.makeFolder(tree.path(QStringLiteral(".hiddenfolder"))));
+    QVERIFY(!ops.makeFolder(tree.path(QStringLiteral("file"))));
+    QCOMPARE(readBytes(tree.path(QStringLiteral("file"))), QByteArray("content"));
+}
+
+void TestLocalFileOps::copy_data() {
+    QTest::addColumn<QString>("target"); // how the target is reached
+    QTest::addColumn<CopyResult>("result");
+    QTest::newRow("new file") << QStringLiteral("out/copy") << CopyResult::Copied;
+    QTest::newRow("replaces a longer file") << QStringLiteral("out/old") << CopyResult::Copied;
+    QTest::newRow("the source itself") << QStringLiteral("src/file") << CopyResult::SameFile;
+    QTest::newRow("through a linked folder")
+        << QStringLiteral("alias/file") << CopyResult::SameFile;
+    QTest::newRow("through a dotted path")
+        << QStringLiteral("out/../src/./file") << CopyResult::SameFile;
+    QTest::newRow("a hard link") << QStringLiteral("out/hard") << CopyResult::SameFile;
+    QTest::newRow("a link to the source") << QStringLiteral("out/link") << CopyResult::SameFile;
+    QTest::newRow("a folder") << QStringLiteral("out/folder") << CopyResult::Failed;
+    QTest::newRow("missing folder") << QStringLiteral("none/copy") << CopyResult::Failed;
+}
+
+void TestLocalFileOps::copy() {
+    QFETCH(QString, target);
+    QFETCH(CopyResult, result);
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QByteArray content = "line 1\r\nline 2\r\n";
+    StoreFixture::writeFile(root + QStringLiteral("src/file"), content);
+    StoreFixture::writeFile(root + QStringLiteral("out/old"), QByteArray(1000, 'o'));
+    QDir().mkpath(root + QStringLiteral("out/folder"));
+    QVERIFY(QFile::link(root + QStringLiteral("src"), root + QStringLiteral("alias")));
+    QVERIFY(QFile::link(root + QStringLiteral("src/file"), root + QStringLiteral("out/link")));
+    QCOMPARE(::link(QFile::encodeName(root + QStringLiteral("src/file")).constData(),
+                    QFile::encodeName(root + QStringLiteral("out/hard")).constData()),
+             0);
+    LocalFileOperations ops;
+
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target), result);
+
+    QCOMPARE(readBytes(root + QStringLiteral("src/file")), content);
+    if (result == CopyResult::Copied)
+        QCOMPARE(readBytes(root + target), content);
+    QVERIFY(QFileInfo(root + QStringLiteral("out/folder")).isDir());
+    QCOMPARE(QDir(root + QStringLiteral("out/folder")).isEmpty(), true);
+}
+
+void TestLocalFileOps::failedCopyLeavesTheTarget() {
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    StoreFixture::writeFile(root + QStringLiteral("out/target"), "good");
+    QDir().mkpath(root + QStringLiteral("src/folder"));
+    LocalFileOperations ops;
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target")),
+             CopyResult::Failed);
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new")),
+             CopyResult::Failed);
+    QCOMPARE(readBytes(root + QStringLiteral("out/target")), QByteArray("good"));
+    // No temporary file or empty target is left behind.
+    QCOMPARE(QDir(root + QStringLiteral("out"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("target")});
+}
+
+void TestLocalFileOps::copyKeepsTheModificationTime() {
+    QTemporaryDir dir;
+    const QString from = dir.path() + QStringLiteral("/from");
+    StoreFixture::writeFile(from, "x");
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1'000'000'000);
+    {
+        QFile f(from);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    LocalFileOperations ops;
+    QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to")), CopyResult::Copied);
+    QCOMPARE(QFileInfo(dir.path() + QStringLiteral("/to")).lastModified(), then);
+}
+
+void TestLocalFileOps::lengthAndAttributes_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("mode"); // owner, group, other in octal; -1 leaves it
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("word");
+    QTest::newRow("writable file") << QStringLiteral("file") << 0644 << qint64(7) << 0;
+    QTest::newRow("read-only file") << QStringLiteral("file") << 0444 << qint64(7) << 1;
+    QTest::newRow("others may write") << QStringLiteral("file") << 0466 << qint64(7) << 1;
+    QTest::newRow("owner may only write") << QStringLiteral("file") << 0200 << qint64(7) << 0;
+    QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0644 << qint64(6) << 2;
+    QTest::newRow("folder") << QStringLiteral("folder") << 0755 << qint64(-1) << 16;
+    QTest::newRow("missing") << QStringLiteral("none") << -1 << qint64(-1) << -1;
+}
+
+void TestLocalFileOps::lengthAndAttributes() {
+    QFETCH(QString, relative);
+    QFETCH(int, mode);
+    QFETCH(qint64, length);
+    QFETCH(int, word);
+    Tree tree;
+    const QString path = tree.path(relative);
+    if (mode >= 0)
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)), 0);
+    LocalFileOperations ops;
+    QCOMPARE(ops.fileLength(path), length < 0 ? std::nullopt : std::optional<qint64>(length));
+    QCOMPARE(ops.attributes(path), word < 0 ? std::nullopt : std::optional<int>(word));
+}
+
+void TestLocalFileOps::deletesFilesOnly() {
+    Tree tree;
+    LocalFileOperations ops;
+    QVERIFY(ops.deleteFile(tree.path(QStringLiteral("file"))));
+    QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("file"))));
+    QVERIFY(!ops.deleteFile(tree.path(QStringLiteral("file"))));
+    QVERIFY(!ops.deleteFile(tree.path(QStringLiteral("folder"))));
+    QVERIFY(QFileInfo(tree.path(QStringLiteral("folder"))).isDir());
+}
+
+void TestLocalFileOps::listsAndRemovesOnlyEmptyFolders() {
+    Tree tree;
+    LocalFileOperations ops;
+    std::optional<QStringList> names = ops.listFolder(tree.root());
+    QVERIFY(names);
+    names->sort();
+    QCOMPARE(*names, (QStringList{QStringLiteral(".hidden"), QStringLiteral(".hiddenfolder"),
+                                  QStringLiteral("file"), QStringLiteral("folder"),
+                                  QStringLiteral("loop")}));
+    QCOMPARE(ops.listFolder(tree.path(QStringLiteral("folder"))),
+             std::optional<QStringList>(QStringList()));
+    QCOMPARE(ops.listFolder(tree.path(QStringLiteral("none"))), std::nullopt);
+    QCOMPARE(ops.listFolder(tree.path(QStringLiteral("file"))), std::nullopt);
+
+    QVERIFY(!ops.removeFolder(tree.root()));
+    QCOMPARE(readBytes(tree.path(QStringLiteral(".hidden"))), QByteArray("secret"));
+    QVERIFY(!ops.removeFolder(tree.path(QStringLiteral("file"))));
+    QVERIFY(QFileInfo::exists(tree.path(QStringLiteral("file"))));
+    QVERIFY(!ops.removeFolder(tree.path(QStringLiteral("loop"))));
+    QVERIFY(ops.removeFolder(tree.path(QStringLiteral("folder"))));
+    QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("folder"))));
+}
+
+void TestLocalFileOps::appendsLines_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Two lines are appended: 板\スレ\1.idx, then one with no CP932 form, then a\b\2.idx.
+    const QByteArray lines = "\x94\xc2\\\x83\x58\x83\x8c\\1.idx\r\na\\b\\2.idx\r\n";
+    QTest::newRow("new file") << false << QByteArray() << lines;
+    QTest::newRow("empty file") << true << QByteArray() << lines;
+    QTest::newRow("ends with CR LF") << true << QByteArray("x\r\n") << "x\r\n" + lines;
+    QTest::newRow("ends with CR") << true << QByteArray("x\r") << "x\r" + lines;
+    QTest::newRow("no line end") << true << QByteArray("x") << "x\r\n" + lines;
+    QTest::newRow("lone LF") << true << QByteArray("x\n") << "x\n\r\n" + lines;
+}
+
+void TestLocalFileOps::appendsLines() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString list = dir.path() + QStringLiteral("/list.idx");
+    if (exists)
+        StoreFixture::writeFile(list, before);
+    LocalFileOperations ops;
+
+    QVERIFY(ops.openList(list));
+    QCOMPARE(ops.appendListLine(QStringLiteral("板\\スレ\\1.idx")), LineResult::Written);
+    QCOMPARE(ops.appendListLine(QStringLiteral("a\\b\\") + QString::fromUcs4(U"\U0001F600")),
+             LineResult::NotEncodable);
+    QCOMPARE(ops.appendListLine(QStringLiteral("a\\b\\2.idx")), LineResult::Written);
+    QVERIFY(ops.closeList());
+
+    QCOMPARE(readBytes(list), after);
+}
+
+void TestLocalFileOps::listThatCannotBeOpened_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("in a missing folder") << QStringLiteral("none/list.idx");
+}
+
+void TestLocalFileOps::listThatCannotBeOpened() {
+    QFETCH(QString, relative);
+    Tree tree;
+    LocalFileOperations ops;
+    QVERIFY(!ops.openList(tree.path(relative)));
+    QCOMPARE(ops.appendListLine(QStringLiteral("a\\b\\1.idx")), LineResult::NotWritten);
+    QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("none"))));
+}
+
+void TestLocalFileOps::readOnlyList() {
+    if (::geteuid() == 0)
+        QSKIP("file permissions do not stop root from writing");
+    QTemporaryDir dir;
+    const QString list = dir.path() + QStringLiteral("/list.idx");
+    StoreFixture::writeFile(list, "x\r\n");
+    QVERIFY(QFile::setPermissions(list, QFile::ReadOwner));
+    LocalFileOperations ops;
+    QVERIFY(!ops.openList(list));
+    QCOMPARE(readBytes(list), QByteArray("x\r\n"));
+}
+
+QTEST_MAIN(TestLocalFileOps)
+#include "tst_localfileops.moc"

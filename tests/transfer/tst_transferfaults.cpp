@@ -1,0 +1,262 @@
+#include "transfer/transferrun.h"
+
+#include "runfixture.h"
+
+using namespace transfer;
+using namespace runcheck;
+
+class TestTransferFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void destinationIsTheSourceByAnotherPath_data();
+    void destinationIsTheSourceByAnotherPath();
+    void faultInTheMiddleOfAMove_data();
+    void faultInTheMiddleOfAMove();
+    void readOnlyIndex_data();
+    void readOnlyIndex();
+    void unsafeRecordIsLeftAlone_data();
+    void unsafeRecordIsLeftAlone();
+    void replacesDestinationFilesAndListsAgain();
+    void lineWithoutCp932Form();
+};
+
+void TestTransferFaults::destinationIsTheSourceByAnotherPath_data() {
+    QTest::addColumn<TransferMode>("mode");
+    QTest::newRow("copy") << TransferMode::Copy;
+    QTest::newRow("move") << TransferMode::Move;
+}
+
+void TestTransferFaults::destinationIsTheSourceByAnotherPath() {
+    QFETCH(TransferMode, mode);
+    Setup s;
+    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
+                             "keep me\r\n")});
+    const QByteArray index = readBytes(s.trees.source(QStringLiteral("s/b/1.idx")));
+    // Another spelling of the source folder: the destination log tree is the source's.
+    const QString alias = s.trees.root() + QStringLiteral("/alias");
+    QVERIFY(QFile::link(s.trees.sourceFolder(), alias));
+    s.window.answers = {true, true, true};
+
+    const RunOutcome outcome = s.run(mode, destinationFor(alias + QStringLiteral("/other.idx")));
+
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.errorMemory, errorNumber(TransferError::CopyIsSource));
+    QCOMPARE(readBytes(s.trees.source(QStringLiteral("s/b/1.dat"))), QByteArray("keep me\r\n"));
+    QCOMPARE(readBytes(s.trees.source(QStringLiteral("s/b/1.idx"))), index);
+    QCOMPARE(readBytes(s.trees.sourceFolder() + QStringLiteral("/other.idx")),
+             QByteArray("s\\b\\1.idx\r\n"));
+    checkErrorShown(s.window, 10);
+    if (mode == TransferMode::Move)
+        QCOMPARE(s.window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+}
+
+void TestTransferFaults::faultInTheMiddleOfAMove_data() {
+    QTest::addColumn<FaultyOps::Op>("op");
+    QTest::addColumn<QString>("pathEnd");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("indexKept");
+    QTest::addColumn<bool>("logKept");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("boardKept");
+    const QString srcIdx = QStringLiteral("src/log/sb/bb/2.idx");
+    const QString srcDat = QStringLiteral("src/log/sb/bb/2.dat");
+    const QString dstIdx = QStringLiteral("dst/log/sb/bb/2.idx");
+    const QString dstDat = QStringLiteral("dst/log/sb/bb/2.dat");
+    const QString board = QStringLiteral("src/log/sb/bb");
+    const QString line = QStringLiteral("sb\\bb\\2.idx");
+    using F = FaultyOps;
+    QTest::newRow("log copy fails") << F::Copy << dstDat << 9 << true << true << true << true;
+    QTest::newRow("index copy is the source")
+        << F::SameFile << dstIdx << 10 << true << true << true << true;
+    QTest::newRow("log copy short") << F::ShortCopy << dstDat << 11 << true << true << true << true;
+    QTest::newRow("attributes unreadable")
+        << F::NoAttributes << srcIdx << 12 << true << true << true << true;
+    QTest::newRow("index delete refused")
+        << F::Delete << srcIdx << 13 << true << false << true << true;
+    QTest::newRow("log delete refused")
+        << F::Delete << srcDat << 13 << false << true << true << true;
+    QTest::newRow("board folder unreadable")
+        << F::List << board << 14 << false << false << true << true;
+    QTest::newRow("board folder not removed")
+        << F::RemoveFolder << board << 15 << false << false << true << true;
+    QTest::newRow("destination folder test fails")
+        << F::Entry << QStringLiteral("dst/log/sb") << 3 << false << false << true << false;
+    // The copies into the missing folder fail after it; the last failure is the one shown.
+    QTest::newRow("destination folder not made")
+        << F::MakeFolder << QStringLiteral("dst/log/sb/bb") << 9 << true << true << true << true;
+    QTest::newRow("source test fails")
+        << F::Exists << srcDat << 7 << false << false << true << false;
+    QTest::newRow("line not written") << F::Line << line << 17 << false << false << false << false;
+    QTest::newRow("line not encodable")
+        << F::Encode << line << 16 << false << false << false << false;
+    QTest::newRow("list not closed")
+        << F::Close << QString() << 18 << false << false << true << false;
+}
+
+void TestTransferFaults::faultInTheMiddleOfAMove() {
+    QFETCH(FaultyOps::Op, op);
+    QFETCH(QString, pathEnd);
+    QFETCH(int, error);
+    QFETCH(bool, indexKept);
+    QFETCH(bool, logKept);
+    QFETCH(bool, listed);
+    QFETCH(bool, boardKept);
+    Setup s;
+    s.use({s.trees.addThread(QStringLiteral("sa"), QStringLiteral("ba"), QStringLiteral("1"),
+                             "A\r\n"),
+           s.trees.addThread(QStringLiteral("sb"), QStringLiteral("bb"), QStringLiteral("2"),
+                             "B\r\n"),
+           s.trees.addThread(QStringLiteral("sc"), QStringLiteral("bc"), QStringLiteral("3"),
+                             "C\r\n")});
+    s.ops.faults = {{op, pathEnd}};
+    s.window.answers = {true, true};
+
+    const RunOutcome outcome = s.run(TransferMode::Move);
+
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.errorMemory, error);
+    checkErrorShown(s.window, error);
+    QCOMPARE(s.window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+    // The others are moved whatever happened to B.
+    checkTransferred(s, QStringLiteral("sa/ba/1"), "A\r\n", true);
+    checkTransferred(s, QStringLiteral("sc/bc/3"), "C\r\n", true);
+    QVERIFY(!exists(s.trees.source(QStringLiteral("sa"))));
+    QCOMPARE(s.list(), listed ? QByteArray("sa\\ba\\1.idx\r\nsb\\bb\\2.idx\r\nsc\\bc\\3.idx\r\n")
+                              : QByteArray("sa\\ba\\1.idx\r\nsc\\bc\\3.idx\r\n"));
+    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb/2.idx"))), indexKept);
+    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb/2.dat"))), logKept);
+    if (logKept)
+        QCOMPARE(readBytes(s.trees.source(QStringLiteral("sb/bb/2.dat"))), QByteArray("B\r\n"));
+    QCOMPARE(exists(s.trees.source(QStringLiteral("sb/bb"))), boardKept);
+}
+
+void TestTransferFaults::readOnlyIndex_data() {
+    QTest::addColumn<bool>("modeBits"); // the real owner-write bit, else an injected word 33
+    QTest::addColumn<bool>("deleteRefused");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("indexKept");
+    QTest::addColumn<bool>("logKept");
+    QTest::newRow("read-only alone") << true << false << 0 << true << true;
+    QTest::newRow("read-only and archive, index refused") << false << true << 13 << true << false;
+    QTest::newRow("read-only and archive, deletable") << false << false << 0 << false << false;
+}
+
+void TestTransferFaults::readOnlyIndex() {
+    QFETCH(bool, modeBits);
+    QFETCH(bool, deleteRefused);
+    QFETCH(int, error);
+    QFETCH(bool, indexKept);
+    QFETCH(bool, logKept);
+    Setup s;
+    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
+                             "L\r\n")});
+    const QString index = QStringLiteral("src/log/s/b/1.idx");
+    if (modeBits)
+        QVERIFY(QFile::setPermissions(s.trees.source(QStringLiteral("s/b/1.idx")),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    else
+        s.ops.faults = {{FaultyOps::Attributes33, index}};
+    if (deleteRefused)
+        s.ops.faults.append({FaultyOps::Delete, index});
+    s.window.answers = {true, false};
+
+    const RunOutcome outcome = s.run(TransferMode::Move);
+
+    QCOMPARE(outcome.errorMemory, error);
+    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\n"));
+    QCOMPARE(readBytes(s.trees.dest(QStringLiteral("s/b/1.dat"))), QByteArray("L\r\n"));
+    QCOMPARE(exists(s.trees.source(QStringLiteral("s/b/1.idx"))), indexKept);
+    QCOMPARE(exists(s.trees.source(QStringLiteral("s/b/1.dat"))), logKept);
+    if (error == 0)
+        checkCompleted(s.window);
+    else
+        checkErrorShown(s.window, error);
+}
+
+void TestTransferFaults::unsafeRecordIsLeftAlone_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("board");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("decoy"); // where a path built without checks would lead
+    QTest::newRow("server ..") << QStringLiteral("..") << QStringLiteral("b") << QStringLiteral("1")
+                               << QStringLiteral("../b/1");
+    QTest::newRow("board ..") << QStringLiteral("s") << QStringLiteral("..") << QStringLiteral("1")
+                              << QStringLiteral("s/../1");
+    QTest::newRow("separator in key") << QStringLiteral("s") << QStringLiteral("b")
+                                      << QStringLiteral("x/1") << QStringLiteral("s/b/x/1");
+    QTest::newRow("empty board") << QStringLiteral("s") << QString() << QStringLiteral("1")
+                                 << QStringLiteral("s//1");
+    QTest::newRow("wildcard key") << QStringLiteral("s") << QStringLiteral("b")
+                                  << QStringLiteral("*") << QStringLiteral("s/b/*");
+    QTest::newRow("drive colon") << QStringLiteral("C:") << QStringLiteral("b")
+                                 << QStringLiteral("1") << QStringLiteral("C:/b/1");
+    QTest::newRow("control character") << QStringLiteral("s") << QStringLiteral("b")
+                                       << QStringLiteral("1\t2") << QStringLiteral("s/b/1\t2");
+}
+
+void TestTransferFaults::unsafeRecordIsLeftAlone() {
+    QFETCH(QString, server);
+    QFETCH(QString, board);
+    QFETCH(QString, key);
+    QFETCH(QString, decoy);
+    Setup s;
+    const QString decoyBase = QDir::cleanPath(s.trees.logRoot() + u'/' + decoy);
+    StoreFixture::writeFile(decoyBase + QStringLiteral(".idx"), "decoy index\r\n");
+    StoreFixture::writeFile(decoyBase + QStringLiteral(".dat"), "decoy log\r\n");
+    s.use(
+        {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
+         Trees::record(server, board, key),
+         s.trees.addThread(QStringLiteral("s"), QStringLiteral("c"), QStringLiteral("3"),
+                           "C\r\n")});
+    s.window.answers = {true, true};
+
+    const RunOutcome outcome = s.run(TransferMode::Move);
+
+    QCOMPARE(outcome.errorMemory, errorNumber(TransferError::UnsafeRecord));
+    checkErrorShown(s.window, 6);
+    QCOMPARE(s.list(), QByteArray("s\\a\\1.idx\r\ns\\c\\3.idx\r\n"));
+    QCOMPARE(s.destFiles(),
+             (QStringList{QStringLiteral("list.idx"), QStringLiteral("log/s/a/1.dat"),
+                          QStringLiteral("log/s/a/1.idx"), QStringLiteral("log/s/c/3.dat"),
+                          QStringLiteral("log/s/c/3.idx")}));
+    QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
+    QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
+    checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", true);
+    checkTransferred(s, QStringLiteral("s/c/3"), "C\r\n", true);
+}
+
+void TestTransferFaults::replacesDestinationFilesAndListsAgain() {
+    Setup s;
+    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
+                             "new\r\n")});
+    StoreFixture::writeFile(s.trees.dest(QStringLiteral("s/b/1.idx")), QByteArray(300, 'i'));
+    StoreFixture::writeFile(s.trees.dest(QStringLiteral("s/b/1.dat")), QByteArray(300, 'd'));
+    StoreFixture::writeFile(s.trees.listPath(), "s\\b\\1.idx\r\n");
+    s.window.answers = {true};
+
+    QCOMPARE(s.run(TransferMode::Copy).errorMemory, 0);
+
+    checkTransferred(s, QStringLiteral("s/b/1"), "new\r\n", false);
+    QCOMPARE(readBytes(s.trees.dest(QStringLiteral("s/b/1.idx"))),
+             readBytes(s.trees.source(QStringLiteral("s/b/1.idx"))));
+    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\ns\\b\\1.idx\r\n"));
+    checkCompleted(s.window);
+}
+
+void TestTransferFaults::lineWithoutCp932Form() {
+    Setup s;
+    const QString key = QStringLiteral("1") + QString::fromUcs4(U"\U0001F600");
+    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), key, "L\r\n"),
+           s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"),
+                             "M\r\n")});
+
+    QCOMPARE(s.run(TransferMode::Copy).errorMemory, errorNumber(TransferError::LineNotEncodable));
+
+    // The list holds no stand-in for the character; the next thread's line follows cleanly.
+    QCOMPARE(s.list(), QByteArray("s\\b\\2.idx\r\n"));
+    checkTransferred(s, QStringLiteral("s/b/") + key, "L\r\n", false);
+    checkErrorShown(s.window, 16);
+}
+
+QTEST_MAIN(TestTransferFaults)
+#include "tst_transferfaults.moc"
