@@ -290,7 +290,7 @@ void Form1::showOutcome(const search::Outcome& outcome) {
         // The no-match line is a message, not a result: it has no check box to count.
         m_list1->setEnabled(false);
         for (const QString& line : outcome.listItems)
-            new QListWidgetItem(line, m_list1);
+            (new QListWidgetItem(line, m_list1))->setFlags(Qt::ItemIsEnabled);
         m_text1->setText(outcome.infoText);
     }
     m_fillingList = false;
