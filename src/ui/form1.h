@@ -1,0 +1,116 @@
+#pragma once
+
+#include "conditionwidgets.h"
+#include "frminput.h"
+
+#include <QWidget>
+
+#include <array>
+
+class Dialogs;
+class InfoBox;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMouseEvent;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+struct Module1;
+
+namespace search {
+struct Outcome;
+}
+
+// The main window: picking the favorite list, the six search conditions, the search, the
+// result list with its information box, and the transfer buttons. Every control carries its
+// name as objectName ("Cmd1", "Combo2(3)", "MoveStart(0)", …). The logic lives in the models
+// of Module1; the window forwards the events and shows their state.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs the start-up sequence; the caller shows it.
+    Form1(Module1& module, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Module1& module() { return m_module; }
+    Dialogs& dialogs() { return m_dialogs; }
+    frmInput& inputDialog() { return m_input; }
+
+    // The controls that other parts of the program drive.
+    QPushButton* cmd2() const { return m_cmd2; }
+    QPushButton* moveStart(int n) const { return m_moveStart[static_cast<size_t>(n)]; }
+    QListWidget* list1() const { return m_list1; }
+    InfoBox* text1() const { return m_text1; }
+    QLabel* label3() const { return m_label3; }
+    QLabel* label5() const { return m_label5; }
+    QWidget* picture1() const { return m_picture1; }
+    QTimer* timer1() const { return m_timer1; }
+
+    // The behaviours, as the window's events run them; callable by program too.
+    void Cmd1_Click();
+    void CmdStart_Click();
+    void CmdSelect_Click(int n); // 1: check all, 0: uncheck all
+    void List1_Click();          // checked count and information box of the current item
+    void chkOnTop_Click();
+    void VScroll1_Change(int value);
+
+    int checkedCount() const;
+
+    // Another start of the program asked this one to come to the front.
+    void comeToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildConditionPanel();
+    void connectCondition(int i);
+    void showCondition(int i);
+    void showStartButton();
+    void showOutcome(const search::Outcome& outcome);
+    void List1_MouseMove(const QMouseEvent* event);
+    bool List1_MouseDown(const QMouseEvent* event);
+
+    // Hooks for the parts still to come; each does nothing yet.
+    // Cmd2: choosing the destination list file (the save dialog through dialogs(), starting
+    // from module().fileDialog), then enabling moveStart(0) and moveStart(1).
+    void Cmd2_Click();
+    // MoveStart(0) "コピースタート" (n = 0) and MoveStart(1) "移動スタート" (n = 1).
+    void MoveStart_Click(int n);
+    // A right press on result line c: the line is current already and module().cursorPoint
+    // holds the mouse; this loads the thread's log, opens the popup and starts timer1().
+    void List1_RightPress(int c);
+    // The main window became active: stop timer1() and close the popup if it is open.
+    void Form1_Activate();
+    // Each tick of timer1() (50 ms, stopped at start): the popup's pointer watch.
+    void Timer1_Timer();
+
+    Module1& m_module;
+    Dialogs& m_dialogs;
+    frmInput m_input;
+
+    QPushButton* m_cmd1 = nullptr;
+    QPushButton* m_cmdStart = nullptr;
+    QWidget* m_picture1 = nullptr;
+    QWidget* m_frame2 = nullptr;
+    std::array<ConditionWidgets, ConditionPanel::Count> m_conditions;
+    QScrollBar* m_vscroll1 = nullptr;
+    QPushButton* m_cmd2 = nullptr;
+    std::array<QPushButton*, 2> m_moveStart{};
+    InfoBox* m_text1 = nullptr;
+    QCheckBox* m_chkOnTop = nullptr;
+    QListWidget* m_list1 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label5 = nullptr;
+    std::array<QPushButton*, 2> m_cmdSelect{};
+    QTimer* m_timer1 = nullptr;
+
+    bool m_searching = false;   // a search run is under way (its one yield may re-enter)
+    bool m_fillingList = false; // the program, not the user, is changing List1
+    bool m_closing = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "logstore/threadrecord.h"
+
+#include <QString>
+
+// Texts the main window shows for a match; no widgets here.
+namespace infotext {
+
+// The eight lines of the information box for a record, joined by CR LF.
+QString informationText(const ThreadRecord& record);
+
+// The tooltip over a result line: its favorite list line, five spaces, the line's text.
+QString resultToolTip(const QString& resultPath, const QString& itemText);
+
+// "選択数" and the number of checked results.
+QString selectionCountText(int checked);
+
+} // namespace infotext

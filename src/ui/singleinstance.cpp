@@ -1,0 +1,91 @@
+#include "singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray FrontRequest = QByteArrayLiteral("front\n");
+const QByteArray FrontDone = QByteArrayLiteral("ok\n");
+constexpr int WaitMs = 3000;
+
+QString userId() {
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERDOMAIN") + u'\\' + qEnvironmentVariable("USERNAME");
+#endif
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::serverName() {
+    const QByteArray hash =
+        QCryptographicHash::hash(userId().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("stowlet-") + QString::fromLatin1(hash);
+}
+
+bool SingleInstance::start() {
+    const QString name = serverName();
+    // Two starts at the same moment must not both take the socket over, nor remove the
+    // other's; the lock orders them. A lock left by a crash is taken over as stale.
+    QLockFile lock(QDir::tempPath() + u'/' + name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(WaitMs * 5);
+    const bool locked = lock.tryLock(WaitMs * 3);
+
+    if (askRunningInstance())
+        return false;
+
+    // Nobody answered: a socket file still there was left by an instance that crashed.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
+    if (!m_server->listen(name))
+        qWarning("Stowlet: cannot listen for later starts: %s",
+                 qUtf8Printable(m_server->errorString()));
+    if (locked)
+        lock.unlock();
+    return true;
+}
+
+bool SingleInstance::askRunningInstance() {
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(WaitMs))
+        return false;
+    socket.write(FrontRequest);
+    if (!socket.waitForBytesWritten(WaitMs))
+        return false;
+    // The running instance has come to the front when it answers.
+    while (!socket.canReadLine() && socket.waitForReadyRead(WaitMs)) {
+    }
+    return socket.readLine() == FrontDone;
+}
+
+void SingleInstance::answer() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            if (socket->readLine() == FrontRequest) {
+                Q_EMIT frontRequested();
+                socket->write(FrontDone);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}

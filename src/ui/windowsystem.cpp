@@ -1,0 +1,126 @@
+#include "windowsystem.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace winsys {
+
+void SetTopmost(QWidget* window, int flag) {
+    if (!window)
+        return;
+    const bool on = flag != 0;
+    Qt::WindowFlags wanted = window->windowFlags();
+    wanted.setFlag(Qt::WindowStaysOnTopHint, on);
+#ifdef Q_OS_WIN
+    if (window->windowHandle()) {
+        SetWindowPos(reinterpret_cast<HWND>(window->winId()), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0,
+                     0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        window->overrideWindowFlags(wanted);
+        return;
+    }
+#endif
+    if (window->windowFlags() == wanted)
+        return;
+    if (QWindow* handle = window->windowHandle()) {
+        // Changing the flags through the widget would hide and show the window again; the
+        // native window takes the new layer as it stands.
+        window->overrideWindowFlags(wanted);
+        handle->setFlags(wanted);
+    } else {
+        window->setWindowFlags(wanted);
+    }
+}
+
+void ScrollTextHorizontally(QAbstractScrollArea* box, int characters, int lines) {
+    if (!box)
+        return;
+    // Scroll bars of a text box move without taking the focus, so it stays where it was.
+    QScrollBar* h = box->horizontalScrollBar();
+    h->setValue(h->value() + characters * box->fontMetrics().averageCharWidth());
+    QScrollBar* v = box->verticalScrollBar();
+    const bool byLine = qobject_cast<QPlainTextEdit*>(box) != nullptr;
+    v->setValue(v->value() + lines * (byLine ? 1 : box->fontMetrics().lineSpacing()));
+}
+
+int listHitTest(const QListWidget* list, QPoint clientPixels) {
+    if (!list)
+        return -1;
+    const QListWidgetItem* item = list->itemAt(clientPixels);
+    if (!item)
+        return -1;
+    const int row = list->row(item);
+    return row >= 0 && row < list->count() ? row : -1;
+}
+
+void sizeDropDown(QComboBox* combo, const QRect& pixels) {
+    if (!combo)
+        return;
+    combo->move(pixels.left(), pixels.top());
+    combo->resize(pixels.width(), combo->height());
+    // The rest of the height is the opened list; it holds as many items as fit there.
+    const int rowHeight = qMax(1, combo->view() ? combo->view()->sizeHintForRow(0) : 0);
+    const int fitting = (pixels.height() - combo->height()) /
+                        (rowHeight > 1 ? rowHeight : qMax(1, combo->fontMetrics().height()));
+    combo->setMaxVisibleItems(qMax(1, fitting));
+}
+
+QPoint cursorPos() {
+    return QCursor::pos();
+}
+
+void setCursorPos(QPoint screenPixels) {
+    QCursor::setPos(screenPixels);
+}
+
+int scrollBarWidth() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void releaseMouse(QWidget* pressed) {
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (!pressed)
+        return;
+    // Let the pressed widget see the release it would otherwise wait for.
+    const QPoint global = QCursor::pos();
+    QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFromGlobal(global), global,
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pressed, &release);
+}
+
+std::optional<QUrl> openableAddress(const QString& address) {
+    for (QChar c : address) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
+            return std::nullopt;
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme();
+    if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    if (!address.startsWith(scheme + QStringLiteral("://"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return url;
+}
+
+bool openAddress(const QString& address) {
+    const std::optional<QUrl> url = openableAddress(address);
+    return url && QDesktopServices::openUrl(*url);
+}
+
+} // namespace winsys

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QAbstractScrollArea;
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// The few direct calls into the window system that the windows make.
+namespace winsys {
+
+// Puts a window above all others (flag 1) or takes it out of that layer (0), without moving,
+// resizing or activating it.
+void SetTopmost(QWidget* window, int flag);
+
+// Scrolls a multi-line text box by characters sideways (negative: to the left) and by lines
+// down (negative: up); the keyboard focus stays where it was.
+void ScrollTextHorizontally(QAbstractScrollArea* box, int characters, int lines);
+
+// The item of a list under a point of its client area (viewport pixels), or -1.
+int listHitTest(const QListWidget* list, QPoint clientPixels);
+
+// Sizes a combo box's drop-down: left, top and width place the box; height is the height
+// of the box together with its opened list, all in pixels.
+void sizeDropDown(QComboBox* combo, const QRect& pixels);
+
+// The mouse position in screen pixels, and moving the mouse there.
+QPoint cursorPos();
+void setCursorPos(QPoint screenPixels);
+
+// The width of a vertical scroll bar in pixels.
+int scrollBarWidth();
+
+// Ends a mouse press that began in a widget (a drag or a selection under way), as if the
+// button had been released, so that a jump is not taken for a continuing drag.
+void releaseMouse(QWidget* pressed);
+
+// The address as a URL the system may open: only an http:// or https:// address with a host
+// that parses cleanly as a whole; nothing for anything else.
+std::optional<QUrl> openableAddress(const QString& address);
+
+// Hands an openable address to the system's default program; returns whether it did.
+bool openAddress(const QString& address);
+
+} // namespace winsys
