@@ -55,6 +55,8 @@ public:
     virtual bool openList(const QString& path) = 0;
     // Appends text and CR LF in CP932.
     virtual LineResult appendListLine(const QString& text) = 0;
+    // Whether appendListLine() can encode the text, asked before anything is written.
+    virtual bool isListLineEncodable(const QString& text) = 0;
     virtual bool closeList() = 0;
 
     // The free-space reading of the file system holding the path, as text in the locale's

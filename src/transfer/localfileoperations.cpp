@@ -281,6 +281,10 @@ LineResult LocalFileOperations::appendListLine(const QString& text) {
     return LineResult::Written;
 }
 
+bool LocalFileOperations::isListLineEncodable(const QString& text) {
+    return storetext::encode(text).has_value();
+}
+
 bool LocalFileOperations::closeList() {
     if (!m_list)
         return true;

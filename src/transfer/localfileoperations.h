@@ -38,6 +38,7 @@ public:
     bool openList(const QString& path) override;
     // A line that fails half-way is cut off again, so the list never keeps half a line.
     LineResult appendListLine(const QString& text) override;
+    bool isListLineEncodable(const QString& text) override;
     bool closeList() override;
 
     std::optional<QString> freeSpaceText(const QString& path) override;

@@ -65,7 +65,7 @@ inline constexpr std::array<TransferErrorInfo, 18> transferErrors{{
     {TransferError::FolderNotRemoved, "An emptied source folder could not be removed."},
     {TransferError::LineNotEncodable,
      "A thread's list line holds characters that the list's code page (CP932) cannot hold; the "
-     "line was not written."},
+     "line was not written, and a move kept the thread's source files."},
     {TransferError::LineNotWritten,
      "A thread's line could not be written to the destination list."},
     {TransferError::ListNotClosed, "The destination list file could not be closed cleanly."},

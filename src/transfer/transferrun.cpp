@@ -25,6 +25,10 @@ ThreadRecord namesOf(const TransferItem& item) {
 
 } // namespace
 
+QString lineOf(const TransferItem& item) {
+    return item.relativeBase + QStringLiteral(".idx");
+}
+
 TransferItem transferItemOf(const ThreadRecord& record) {
     TransferItem item;
     item.server = record[ThreadRecord::Server];
@@ -194,7 +198,9 @@ bool TransferRun::transferThread(const TransferItem& item) {
     const bool logCopied = copyOne(paths.sourceLog, paths.destLog);
 
     if (m_mode == TransferMode::Move) {
-        if (indexCopied && logCopied)
+        // A thread whose line the list cannot hold keeps its source files: deleted, they would
+        // be named by neither favorite list.
+        if (indexCopied && logCopied && m_files.isListLineEncodable(lineOf(item)))
             deleteSources(paths);
         if (m_deleteEmptied) {
             const QString sourceBoard = storepaths::folderPart(paths.sourceIndex);
@@ -271,7 +277,7 @@ void TransferRun::removeIfEmpty(const QString& folder) {
 }
 
 void TransferRun::writeLine(const TransferItem& item) {
-    switch (m_files.appendListLine(item.relativeBase + QStringLiteral(".idx"))) {
+    switch (m_files.appendListLine(lineOf(item))) {
     case LineResult::Written:
         break;
     case LineResult::NotEncodable:

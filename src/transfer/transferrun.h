@@ -27,6 +27,8 @@ struct TransferItem {
 };
 
 TransferItem transferItemOf(const ThreadRecord& record);
+// The item's line in the destination list.
+QString lineOf(const TransferItem& item);
 
 // Where a run ended.
 enum class RunEnd {
@@ -50,7 +52,8 @@ struct RunOutcome {
 // The source is never put at risk: a thread whose server, board folder or thread key is unsafe
 // is left alone and counts as a failure; a move deletes a thread's .idx and .dat (and nothing
 // else) only after both copies exist with their sources' full lengths, and keeps them when the
-// index file is marked read-only alone.
+// index file is marked read-only alone or when the thread's line cannot be written in the
+// list's code page.
 class TransferRun {
 public:
     static constexpr qint64 startSpaceLimit = 10'000'000;

@@ -152,7 +152,7 @@ public:
         RemoveFolder, // removeFolder fails
         Open,         // openList fails
         Line,         // appendListLine fails to write
-        Encode,       // appendListLine cannot encode
+        Encode,       // appendListLine cannot encode, and isListLineEncodable says so
         Close,        // closeList fails
     };
     struct Fault {
@@ -226,6 +226,9 @@ public:
         if (hit(Encode, text))
             return transfer::LineResult::NotEncodable;
         return LocalFileOperations::appendListLine(text);
+    }
+    bool isListLineEncodable(const QString& text) override {
+        return !hit(Encode, text) && LocalFileOperations::isListLineEncodable(text);
     }
     bool closeList() override {
         const bool closed = LocalFileOperations::closeList();

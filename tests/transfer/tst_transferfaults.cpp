@@ -17,6 +17,7 @@ private Q_SLOTS:
     void unsafeRecordIsLeftAlone_data();
     void unsafeRecordIsLeftAlone();
     void replacesDestinationFilesAndListsAgain();
+    void lineWithoutCp932Form_data();
     void lineWithoutCp932Form();
 };
 
@@ -87,8 +88,8 @@ void TestTransferFaults::faultInTheMiddleOfAMove_data() {
     QTest::newRow("source test fails")
         << F::Exists << srcDat << 7 << false << false << true << false;
     QTest::newRow("line not written") << F::Line << line << 17 << false << false << false << false;
-    QTest::newRow("line not encodable")
-        << F::Encode << line << 16 << false << false << false << false;
+    // Deleted, B's files would be named by neither list.
+    QTest::newRow("line not encodable") << F::Encode << line << 16 << true << true << false << true;
     QTest::newRow("list not closed")
         << F::Close << QString() << 18 << false << false << true << false;
 }
@@ -243,18 +244,28 @@ void TestTransferFaults::replacesDestinationFilesAndListsAgain() {
     checkCompleted(s.window);
 }
 
+void TestTransferFaults::lineWithoutCp932Form_data() {
+    QTest::addColumn<TransferMode>("mode");
+    QTest::newRow("copy") << TransferMode::Copy;
+    QTest::newRow("move") << TransferMode::Move;
+}
+
 void TestTransferFaults::lineWithoutCp932Form() {
+    QFETCH(TransferMode, mode);
     Setup s;
     const QString key = QStringLiteral("1") + QString::fromUcs4(U"\U0001F600");
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), key, "L\r\n"),
            s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"),
                              "M\r\n")});
+    s.window.answers = {true, true};
 
-    QCOMPARE(s.run(TransferMode::Copy).errorMemory, errorNumber(TransferError::LineNotEncodable));
+    QCOMPARE(s.run(mode).errorMemory, errorNumber(TransferError::LineNotEncodable));
 
     // The list holds no stand-in for the character; the next thread's line follows cleanly.
     QCOMPARE(s.list(), QByteArray("s\\b\\2.idx\r\n"));
+    // Unlisted, the thread is copied but never deleted: a move keeps its source files.
     checkTransferred(s, QStringLiteral("s/b/") + key, "L\r\n", false);
+    checkTransferred(s, QStringLiteral("s/b/2"), "M\r\n", mode == TransferMode::Move);
     checkErrorShown(s.window, 16);
 }
 
