@@ -453,12 +453,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::Cmd2_Click() {}
-
-void Form1::MoveStart_Click(int n) {
-    Q_UNUSED(n);
-}
-
 void Form1::List1_RightPress(int c) {
     Q_UNUSED(c);
 }

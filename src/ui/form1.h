@@ -78,9 +78,10 @@ private:
 
     // Hooks for the parts still to come; each does nothing yet.
     // Cmd2: choosing the destination list file (the save dialog through dialogs(), starting
-    // from module().fileDialog), then enabling moveStart(0) and moveStart(1).
+    // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
     void Cmd2_Click();
-    // MoveStart(0) "コピースタート" (n = 0) and MoveStart(1) "移動スタート" (n = 1).
+    // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
+    // moves the checked results to module().destination. In form1transfer.
     void MoveStart_Click(int n);
     // A right press on result line c: the line is current already and module().cursorPoint
     // holds the mouse; this loads the thread's log, opens the popup and starts timer1().

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "filedialogstate.h"
 #include "logstore/resulttable.h"
 #include "logstore/sourcepaths.h"
 #include "search/conditionpanel.h"
+#include "transfer/destination.h"
+#include "transfer/filedialogstate.h"
 
 #include <QPoint>
 
@@ -18,6 +19,7 @@ struct Module1 {
     SourcePaths sourcePaths;                 // favoritePath, sourceFolder, logRoot
     ResultTable results;                     // the matches of the last search
     ConditionPanel conditions{&sourcePaths}; // the six conditions and their remembered values
-    FileDialogState fileDialog;              // the last file chosen in a file dialog
+    transfer::FileDialogState fileDialog;    // the last file chosen in either file dialog
+    transfer::DestinationPaths destination;  // destListPath, destFolder, destLogRoot
     QPoint cursorPoint;                      // the last mouse position read, screen pixels
 };
