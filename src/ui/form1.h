@@ -21,6 +21,9 @@ struct Module1;
 namespace search {
 struct Outcome;
 }
+namespace transfer {
+class FileOperations;
+}
 
 // The main window: picking the favorite list, the six search conditions, the search, the
 // result list with its information box, and the transfer buttons. Every control carries its
@@ -57,6 +60,10 @@ public:
     void VScroll1_Change(int value);
 
     int checkedCount() const;
+
+    // The file services of the copy and move; nothing, the default, means this machine's.
+    // Tests put faults in here.
+    void setTransferFiles(transfer::FileOperations* files) { m_transferFiles = files; }
 
     // Another start of the program asked this one to come to the front.
     void comeToFront();
@@ -103,6 +110,7 @@ private:
     QScrollBar* m_vscroll1 = nullptr;
     QPushButton* m_cmd2 = nullptr;
     std::array<QPushButton*, 2> m_moveStart{};
+    transfer::FileOperations* m_transferFiles = nullptr;
     InfoBox* m_text1 = nullptr;
     QCheckBox* m_chkOnTop = nullptr;
     QListWidget* m_list1 = nullptr;

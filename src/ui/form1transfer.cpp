@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -82,15 +81,11 @@ bool TransferWindowOf::isListItemChecked(int item) const {
 }
 
 void TransferWindowOf::clearList() {
-    // Not a click: the list's click behaviour would rewrite the checked count, which the run
-    // leaves as it was when it ends with an error number.
-    const QSignalBlocker quiet(m_form.list1());
     m_form.list1()->clear();
 }
 
 void TransferWindowOf::addListItem(const QString& text) {
     // A status line, not a result: it has no check box.
-    const QSignalBlocker quiet(m_form.list1());
     (new QListWidgetItem(text, m_form.list1()))->setFlags(Qt::ItemIsEnabled);
 }
 
@@ -126,7 +121,8 @@ void Form1::Cmd2_Click() {
 
 void Form1::MoveStart_Click(int n) {
     TransferWindowOf window(*this);
-    transfer::LocalFileOperations files;
+    transfer::LocalFileOperations local;
+    transfer::FileOperations& files = m_transferFiles ? *m_transferFiles : local;
     const transfer::TransferMode mode =
         n == 1 ? transfer::TransferMode::Move : transfer::TransferMode::Copy;
     transfer::TransferRun(window, files)
