@@ -15,11 +15,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark; otherwise its single run.
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const std::string name = run.benchmark_name();
-            m_times[name] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_times[name] = run.GetAdjustedRealTime();
+                m_fromMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                       !m_fromMedian[name]) {
+                m_times[name] = run.GetAdjustedRealTime();
+            }
         }
     }
 
@@ -46,6 +51,7 @@ private:
         return -1;
     }
     std::map<std::string, double> m_times;
+    std::map<std::string, bool> m_fromMedian;
 };
 
 inline int runWithRatios(int argc, char** argv, const std::map<std::string, double>& goals) {

@@ -75,10 +75,22 @@ std::optional<QString> threadFilePath(const QString& root, const ThreadRecord& r
     const QString& server = record[ThreadRecord::Server];
     const QString& board = record[ThreadRecord::BoardFolder];
     const QString& key = record[ThreadRecord::ThreadKey];
+    // A safe key followed by a suffix that is safe to append stays one safe component.
     if (!isSafeComponent(server) || !isSafeComponent(board) || !isSafeComponent(key) ||
-        !isSafeComponent(key + suffix))
+        (!suffix.isEmpty() && !isSafeComponent(suffix)))
         return std::nullopt;
-    return joined(root, server + u'/' + board + u'/' + key + suffix);
+    QString path;
+    path.reserve(root.size() + server.size() + board.size() + key.size() + suffix.size() + 4);
+    path += root;
+    if (path.isEmpty() || !isSeparator(path.back()))
+        path += u'/';
+    path += server;
+    path += u'/';
+    path += board;
+    path += u'/';
+    path += key;
+    path += suffix;
+    return path;
 }
 
 bool isNormalFile(const QString& path) {

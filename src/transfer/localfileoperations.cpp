@@ -1,15 +1,20 @@
 #include "localfileoperations.h"
 
+#include "filecopy.h"
 #include "freespace.h"
 #include "logstore/storetext.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/stat.h>
+#endif
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -33,7 +38,7 @@ fs::path fsPath(const QString& path) {
 }
 
 bool hasHiddenName(const QString& path) {
-    return QFileInfo(path).fileName().startsWith(u'.');
+    return QStringView(path).sliced(path.lastIndexOf(u'/') + 1).startsWith(u'.');
 }
 
 #ifdef Q_OS_WIN
@@ -52,9 +57,10 @@ enum class Kind { Missing, NormalFile, Folder, Other };
 std::optional<Kind> kindOf(const QString& path) {
     if (path.isEmpty())
         return Kind::Missing;
+    Kind kind = Kind::Other;
+#ifdef Q_OS_WIN
     std::error_code ec;
     const fs::file_status status = fs::status(fsPath(path), ec);
-    Kind kind = Kind::Other;
     switch (status.type()) {
     case fs::file_type::not_found:
         return Kind::Missing;
@@ -72,11 +78,24 @@ std::optional<Kind> kindOf(const QString& path) {
     }
     if (hasHiddenName(path))
         return Kind::Other;
-#ifdef Q_OS_WIN
     const std::optional<DWORD> word = windowsAttributes(path);
     if (!word)
         return std::nullopt;
     if (*word & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        return Kind::Other;
+#else
+    // One stat; the run asks this several times per thread.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::optional<Kind>(Kind::Missing)
+                                                   : std::nullopt;
+    if (S_ISREG(st.st_mode))
+        kind = Kind::NormalFile;
+    else if (S_ISDIR(st.st_mode))
+        kind = Kind::Folder;
+    else
+        return Kind::Other;
+    if (hasHiddenName(path))
         return Kind::Other;
 #endif
     return kind;
@@ -92,13 +111,6 @@ bool endsWithLineEnd(const QString& path, qint64 size) {
     if (tail.isEmpty())
         return false;
     return tail.endsWith('\r') || tail == QByteArrayLiteral("\r\n");
-}
-
-void keepModificationTime(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    const fs::file_time_type time = fs::last_write_time(from, ec);
-    if (!ec)
-        fs::last_write_time(to, time, ec);
 }
 
 } // namespace
@@ -132,54 +144,12 @@ bool LocalFileOperations::makeFolder(const QString& path) {
     return fs::is_directory(folder, ec);
 }
 
-CopyResult LocalFileOperations::copyFile(const QString& from, const QString& to) {
-    const fs::path source = fsPath(from);
-    const fs::path target = fsPath(to);
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec))
-        return CopyResult::Failed;
-    const fs::file_status targetStatus = fs::status(target, ec);
-    if (targetStatus.type() != fs::file_type::not_found) {
-        if (ec)
-            return CopyResult::Failed;
-        // Compared by identity (device and inode, or the file index on Windows), not by
-        // spelling: another form of the path, a link or a hard link is still the source.
-        const bool same = fs::equivalent(source, target, ec);
-        if (ec)
-            return CopyResult::Failed;
-        if (same)
-            return CopyResult::SameFile;
-        if (targetStatus.type() != fs::file_type::regular)
-            return CopyResult::Failed;
-    }
-
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return CopyResult::Failed;
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
-        return CopyResult::Failed;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const qint64 got = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (got < 0) {
-            out.cancelWriting();
-            return CopyResult::Failed;
-        }
-        if (got == 0)
-            break;
-        if (out.write(buffer.data(), got) != got) {
-            out.cancelWriting();
-            return CopyResult::Failed;
-        }
-    }
-    if (!out.commit())
-        return CopyResult::Failed;
-    keepModificationTime(source, target);
-    return CopyResult::Copied;
+CopyResult LocalFileOperations::copyFile(const QString& from, const QString& to, bool durable) {
+    return copyReplacing(from, to, durable);
 }
 
 std::optional<qint64> LocalFileOperations::fileLength(const QString& path) {
+#ifdef Q_OS_WIN
     std::error_code ec;
     const fs::path file = fsPath(path);
     if (!fs::is_regular_file(file, ec))
@@ -188,6 +158,12 @@ std::optional<qint64> LocalFileOperations::fileLength(const QString& path) {
     if (ec)
         return std::nullopt;
     return static_cast<qint64>(size);
+#else
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<qint64>(st.st_size);
+#endif
 }
 
 std::optional<int> LocalFileOperations::attributes(const QString& path) {

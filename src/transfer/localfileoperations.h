@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileoperations.h"
+#include "freespace.h"
 
 #include <QFile>
 #include <QLocale>
@@ -17,7 +18,7 @@ namespace transfer {
 // read-only file reads as exactly 1 there, the word the move keeps a thread for.
 class LocalFileOperations : public FileOperations {
 public:
-    explicit LocalFileOperations(const QLocale& locale = QLocale::system());
+    explicit LocalFileOperations(const QLocale& locale = numberLocale());
     ~LocalFileOperations() override;
 
     std::optional<bool> fileExists(const QString& path) override;
@@ -26,7 +27,7 @@ public:
     // Writes a temporary file beside the target and renames it over the target only once the
     // whole content is written, so a failed copy never leaves a half file in place of a good
     // one. Refuses a target that is the source itself (same file by another path or a link).
-    CopyResult copyFile(const QString& from, const QString& to) override;
+    CopyResult copyFile(const QString& from, const QString& to, bool durable) override;
     std::optional<qint64> fileLength(const QString& path) override;
     std::optional<int> attributes(const QString& path) override;
     bool deleteFile(const QString& path) override;

@@ -140,12 +140,18 @@ bool TransferRun::moveConfirmed() {
 }
 
 void TransferRun::ensureFolder(const QString& folder) {
+    if (m_knownFolders.contains(folder))
+        return;
     const std::optional<bool> found = m_files.entryExists(folder);
     if (!found)
         fail(TransferError::FolderTestFailed);
-    if (found == true)
+    if (found == true) {
+        m_knownFolders.insert(folder);
         return;
-    if (!m_files.makeFolder(folder))
+    }
+    if (m_files.makeFolder(folder))
+        m_knownFolders.insert(folder);
+    else
         fail(TransferError::FolderNotMade);
 }
 
@@ -213,7 +219,7 @@ bool TransferRun::transferThread(const TransferItem& item) {
 }
 
 bool TransferRun::copyOne(const QString& from, const QString& to) {
-    switch (m_files.copyFile(from, to)) {
+    switch (m_files.copyFile(from, to, m_mode == TransferMode::Move)) {
     case CopyResult::Copied:
         return true;
     case CopyResult::SameFile:

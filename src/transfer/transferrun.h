@@ -2,12 +2,14 @@
 
 #include "destination.h"
 #include "fileoperations.h"
+#include "freespace.h"
 #include "transfererrors.h"
 #include "transferwindow.h"
 
 #include "logstore/resulttable.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -61,7 +63,7 @@ public:
 
     // locale: the one the file operations write free space in, to read it back.
     TransferRun(TransferWindow& window, FileOperations& files,
-                const QLocale& locale = QLocale::system());
+                const QLocale& locale = numberLocale());
 
     // results and logRoot are the last search's; destination the chosen destination.
     RunOutcome run(TransferMode mode, const ResultTable& results, const QString& logRoot,
@@ -100,6 +102,8 @@ private:
     bool m_deleteEmptied = false;
     int m_errorMemory = 0;
     std::vector<TransferItem> m_items;
+    // Destination folders this run has found or made; most threads share their board folder.
+    QSet<QString> m_knownFolders;
 };
 
 } // namespace transfer

@@ -172,6 +172,10 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
         const qsizetype end = rest.indexOf(close, start, Qt::CaseInsensitive);
         if (end < 0)
             break;
+        // A close inside the opening token with a replacement as long as the span would give
+        // the same rest again, for ever: such a step ends the stripping instead.
+        if (end + close.size() - start <= replacement.size())
+            break;
         result += QStringView(rest).first(start);
         rest = replacement + rest.sliced(end + close.size());
     }

@@ -181,7 +181,7 @@ public:
     bool makeFolder(const QString& path) override {
         return !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path);
     }
-    transfer::CopyResult copyFile(const QString& from, const QString& to) override {
+    transfer::CopyResult copyFile(const QString& from, const QString& to, bool durable) override {
         if (hit(Copy, to))
             return transfer::CopyResult::Failed;
         if (hit(SameFile, to))
@@ -192,7 +192,7 @@ public:
             StoreFixture::writeFile(to, content);
             return transfer::CopyResult::Copied;
         }
-        return LocalFileOperations::copyFile(from, to);
+        return LocalFileOperations::copyFile(from, to, durable);
     }
     std::optional<qint64> fileLength(const QString& path) override {
         if (hit(Length, path))

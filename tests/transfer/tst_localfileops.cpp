@@ -134,7 +134,7 @@ void TestLocalFileOps::copy() {
              0);
     LocalFileOperations ops;
 
-    QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target), result);
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target, false), result);
 
     QCOMPARE(readBytes(root + QStringLiteral("src/file")), content);
     if (result == CopyResult::Copied)
@@ -149,10 +149,12 @@ void TestLocalFileOps::failedCopyLeavesTheTarget() {
     StoreFixture::writeFile(root + QStringLiteral("out/target"), "good");
     QDir().mkpath(root + QStringLiteral("src/folder"));
     LocalFileOperations ops;
-    QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target")),
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target"),
+                          false),
              CopyResult::Failed);
-    QCOMPARE(ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new")),
-             CopyResult::Failed);
+    QCOMPARE(
+        ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new"), true),
+        CopyResult::Failed);
     QCOMPARE(readBytes(root + QStringLiteral("out/target")), QByteArray("good"));
     // No temporary file or empty target is left behind.
     QCOMPARE(QDir(root + QStringLiteral("out"))
@@ -171,7 +173,7 @@ void TestLocalFileOps::copyKeepsTheModificationTime() {
         QVERIFY(f.setFileTime(then, QFileDevice::FileModificationTime));
     }
     LocalFileOperations ops;
-    QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to")), CopyResult::Copied);
+    QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to"), true), CopyResult::Copied);
     QCOMPARE(QFileInfo(dir.path() + QStringLiteral("/to")).lastModified(), then);
 }
 

@@ -213,6 +213,13 @@ void TestPostFormat::stripSpans_data() {
                                                 << ";"
                                                 << "a"
                                                 << "a";
+    // Found by fuzzing: the close lies inside the opening token and the replacement is the
+    // opening token, so each step would give the same text again.
+    QTest::newRow("step without progress ends") << "ab,d"
+                                                << "ab,d"
+                                                << "D"
+                                                << "ab,d"
+                                                << "ab,d";
     QTest::newRow("open is exact") << "A[x]"
                                    << "a"
                                    << "]"

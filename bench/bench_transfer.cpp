@@ -1,0 +1,115 @@
+// Copying a thousand threads into another log tree.
+
+#include "generatedstore.h"
+#include "ratio_reporter.h"
+
+#include "search/searchrun.h"
+#include "transfer/localfileoperations.h"
+#include "transfer/transferrun.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int threads = 1000;
+
+stowletbench::GeneratedStore& store() {
+    static stowletbench::GeneratedStore s(threads, 200 * 1024);
+    return s;
+}
+
+const ResultTable& results() {
+    static const ResultTable table = [] {
+        ConditionPanel panel(nullptr, QStringLiteral("2026/12/22"));
+        panel.startUp();
+        panel.selectField(0, ChoiceAll);
+        return search::run(panel, store().favoritePath(), store().logRoot()).table;
+    }();
+    return table;
+}
+
+// Every result checked, every question answered Yes.
+class YesWindow : public transfer::TransferWindow {
+public:
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    void showMessage(const QString&, const QString&) override {}
+    int listCount() const override { return results().resultCount; }
+    bool isListItemChecked(int) const override { return true; }
+    void clearList() override {}
+    void addListItem(const QString&) override {}
+    void setListEnabled(bool) override {}
+    void setInfoText(const QString& text) override { info = text; }
+    void emptyCountLabels() override {}
+    void setTransferButtonsEnabled(bool) override {}
+    QString info;
+};
+
+QString destinationRoot() {
+    return store().root() + QStringLiteral("/dest");
+}
+
+void removeDestination() {
+    std::filesystem::remove_all(destinationRoot().toStdString());
+    std::filesystem::create_directories(destinationRoot().toStdString());
+}
+
+void program(benchmark::State& state) {
+    const ResultTable& table = results();
+    transfer::DestinationPaths dest;
+    dest.destListPath = destinationRoot() + QStringLiteral("/favorite.idx");
+    dest.destFolder = destinationRoot();
+    dest.destLogRoot = destinationRoot() + QStringLiteral("/log");
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDestination();
+        state.ResumeTiming();
+        YesWindow window;
+        transfer::LocalFileOperations files;
+        transfer::TransferRun run(window, files);
+        const transfer::RunOutcome out =
+            run.run(transfer::TransferMode::Copy, table, store().logRoot(), dest);
+        if (out.errorMemory != 0)
+            state.SkipWithError("the copy run failed");
+    }
+}
+
+// The unavoidable work: the same files copied into the same layout.
+void baseline(benchmark::State& state) {
+    const ResultTable& table = results();
+    namespace fs = std::filesystem;
+    const fs::path source = store().logRoot().toStdString();
+    const fs::path target = (destinationRoot() + QStringLiteral("/log")).toStdString();
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeDestination();
+        state.ResumeTiming();
+        for (const ThreadRecord& r : table.resultRecords) {
+            const fs::path board = fs::path(r[ThreadRecord::Server].toStdString()) /
+                                   r[ThreadRecord::BoardFolder].toStdString();
+            fs::create_directories(target / board);
+            for (const char* ext : {".idx", ".dat"}) {
+                const std::string name = r[ThreadRecord::ThreadKey].toStdString() + ext;
+                fs::copy_file(source / board / name, target / board / name,
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    }
+}
+
+} // namespace
+
+// The disk makes single runs noisy: the median of five stands for each.
+BENCHMARK(program)
+    ->Name("Transfer/program")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5);
+BENCHMARK(baseline)
+    ->Name("Transfer/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5);
+
+int main(int argc, char** argv) {
+    return stowletbench::runWithRatios(argc, argv, {{"Transfer", 1.3}});
+}
