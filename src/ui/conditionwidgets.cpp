@@ -77,13 +77,15 @@ void place(ConditionWidgets& w, int i, const panellayout::Condition& c, QWidget*
         {w.check2, &c.check2},
     };
     for (const auto& [widget, rect] : inFrame) {
-        widget->setParent(w.frame3);
+        if (widget->parentWidget() != w.frame3)
+            widget->setParent(w.frame3);
         widget->setGeometry(twips::toPixels(*rect));
     }
     for (const auto& [widget, rect] :
          {std::pair<QWidget*, const twips::Rect*>{w.checkAnd, &c.checkAnd},
           std::pair<QWidget*, const twips::Rect*>{w.checkOr, &c.checkOr}}) {
-        widget->setParent(frame2);
+        if (widget->parentWidget() != frame2)
+            widget->setParent(frame2);
         widget->setGeometry(twips::toPixels(*rect));
         widget->raise();
     }

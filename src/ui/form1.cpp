@@ -153,11 +153,11 @@ void Form1::BuildConditionPanel() {
     const int mHeight = fontMetrics().height() * twips::PerPixel;
     const panellayout::Layout layout = panellayout::compute(design, mHeight, 0);
 
-    // Condition 0 as designed, then five copies of it.
-    m_conditions[0] = conditionwidgets::create(0, m_frame2, nullptr, m_picture1, design);
-    for (int i = 1; i < ConditionPanel::Count; ++i)
+    // Condition 0 as designed, then five copies of it. Each control is made in the parent it
+    // ends up in: moving a made widget to another parent costs a style and font pass.
+    for (int i = 0; i < ConditionPanel::Count; ++i)
         m_conditions[static_cast<size_t>(i)] =
-            conditionwidgets::create(i, m_frame2, m_conditions[0].frame3, m_picture1, design);
+            conditionwidgets::create(i, m_frame2, nullptr, m_frame2, design);
 
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];

@@ -72,7 +72,9 @@ void sizeDropDown(QComboBox* combo, const QRect& pixels) {
     combo->move(pixels.left(), pixels.top());
     combo->resize(pixels.width(), combo->height());
     // The rest of the height is the opened list; it holds as many items as fit there.
-    const int rowHeight = qMax(1, combo->view() ? combo->view()->sizeHintForRow(0) : 0);
+    // An empty box has no row to measure; asking its view would build the list window early.
+    const int rowHeight =
+        qMax(1, combo->count() > 0 && combo->view() ? combo->view()->sizeHintForRow(0) : 0);
     const int fitting = (pixels.height() - combo->height()) /
                         (rowHeight > 1 ? rowHeight : qMax(1, combo->fontMetrics().height()));
     combo->setMaxVisibleItems(qMax(1, fitting));

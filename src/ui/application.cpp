@@ -1,0 +1,28 @@
+#include "application.h"
+
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+#include "ui/module1.h"
+#include "ui/qtdialogs.h"
+#include "ui/singleinstance.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown) {
+    QApplication::setApplicationName(AppTitle);
+
+    SingleInstance instance;
+    if (!instance.start())
+        return 0;
+
+    Module1 module;
+    QtDialogs dialogs;
+    Form1 form(module, dialogs);
+    dialogs.setParent(&form);
+    QObject::connect(&instance, &SingleInstance::frontRequested, &form, &Form1::comeToFront);
+    form.show();
+    if (shown)
+        QTimer::singleShot(0, &form, [&form, &shown] { shown(form); });
+    return app.exec();
+}

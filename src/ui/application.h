@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+class Form1;
+class QApplication;
+
+// Runs Stowlet in app: one instance per user, the main window, the event loop. A start that
+// finds another instance running hands over to it and returns 0 at once. shown, when given,
+// is called once when the main window has come up (the benchmarks stop there).
+int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown = {});
