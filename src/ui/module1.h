@@ -3,6 +3,7 @@
 #include "filedialogstate.h"
 #include "logstore/resulttable.h"
 #include "logstore/sourcepaths.h"
+#include "logstore/threadlog.h"
 #include "search/conditionpanel.h"
 
 #include <QPoint>
@@ -19,5 +20,6 @@ struct Module1 {
     ResultTable results;                     // the matches of the last search
     ConditionPanel conditions{&sourcePaths}; // the six conditions and their remembered values
     FileDialogState fileDialog;              // the last file chosen in a file dialog
+    ThreadLog threadLog;                     // the thread shown in the popup
     QPoint cursorPoint;                      // the last mouse position read, screen pixels
 };
