@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the main window after a search on a copy of the bundled sample store, on a virtual
-# X display of its own, and saves the picture as docs/screenshot.png.
+# X display of its own, and saves the picture as docs/screenshot.png; then opens the popup on
+# a result, pages it once and saves docs/popup.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -36,4 +37,4 @@ done
 
 mkdir -p docs
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-    build/screenshot/tests/ui/stowlet_screenshot "$store" docs/screenshot.png
+    build/screenshot/tests/ui/stowlet_screenshot "$store" docs/screenshot.png docs/popup.png

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "dialogs.h"
+#include "form2.h"
 #include "infobox.h"
 #include "infotext.h"
 #include "module1.h"
@@ -105,6 +106,7 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(50);
+    m_form2 = new Form2(m_module, m_input, m_timer1, this);
 
     for (int n = 0; n < 2; ++n) {
         m_moveStart[static_cast<size_t>(n)]->setEnabled(false);
@@ -356,7 +358,7 @@ bool Form1::List1_MouseDown(const QMouseEvent* event) {
     if (c < 0)
         return true;
     m_list1->setCurrentRow(c);
-    m_module.cursorPoint = winsys::cursorPos();
+    m_module.cursorPoint = m_form2->readCursor();
     List1_RightPress(c);
     return true;
 }
@@ -454,9 +456,22 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::List1_RightPress(int c) {
-    Q_UNUSED(c);
+    if (m_form2->isLoading() || c < 0 || c >= m_module.results.resultCount)
+        return;
+    // An open popup goes first: the load replaces the log it shows.
+    m_form2->closePopup();
+    if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot,
+                      m_module.results.resultRecords[static_cast<size_t>(c)]))
+        m_form2->Form2_Load();
+    // Without a popup the first tick only stops the watch again.
+    m_timer1->start();
 }
 
-void Form1::Form1_Activate() {}
+void Form1::Form1_Activate() {
+    m_timer1->stop();
+    m_form2->closePopup();
+}
 
-void Form1::Timer1_Timer() {}
+void Form1::Timer1_Timer() {
+    m_form2->watchPointer();
+}

@@ -8,6 +8,7 @@
 #include <array>
 
 class Dialogs;
+class Form2;
 class InfoBox;
 class QCheckBox;
 class QLabel;
@@ -50,6 +51,7 @@ public:
     QLabel* label5() const { return m_label5; }
     QWidget* picture1() const { return m_picture1; }
     QTimer* timer1() const { return m_timer1; }
+    Form2* form2() const { return m_form2; }
 
     // The behaviours, as the window's events run them; callable by program too.
     void Cmd1_Click();
@@ -83,7 +85,7 @@ private:
     void List1_MouseMove(const QMouseEvent* event);
     bool List1_MouseDown(const QMouseEvent* event);
 
-    // Hooks for the parts still to come; each does nothing yet.
+    // The destination, the transfer and the popup viewer.
     // Cmd2: choosing the destination list file (the save dialog through dialogs(), starting
     // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
     void Cmd2_Click();
@@ -118,6 +120,7 @@ private:
     QLabel* m_label5 = nullptr;
     std::array<QPushButton*, 2> m_cmdSelect{};
     QTimer* m_timer1 = nullptr;
+    Form2* m_form2 = nullptr; // the popup
 
     bool m_searching = false;   // a search run is under way (its one yield may re-enter)
     bool m_fillingList = false; // the program, not the user, is changing List1

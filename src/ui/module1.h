@@ -2,6 +2,7 @@
 
 #include "logstore/resulttable.h"
 #include "logstore/sourcepaths.h"
+#include "logstore/threadlog.h"
 #include "search/conditionpanel.h"
 #include "transfer/destination.h"
 #include "transfer/filedialogstate.h"
@@ -21,5 +22,6 @@ struct Module1 {
     ConditionPanel conditions{&sourcePaths}; // the six conditions and their remembered values
     transfer::FileDialogState fileDialog;    // the last file chosen in either file dialog
     transfer::DestinationPaths destination;  // destListPath, destFolder, destLogRoot
+    ThreadLog threadLog;                     // the thread shown in the popup
     QPoint cursorPoint;                      // the last mouse position read, screen pixels
 };

@@ -1,0 +1,370 @@
+#include "form2.h"
+
+#include "frminput.h"
+#include "module1.h"
+#include "popupkeys.h"
+#include "viewer/page.h"
+#include "viewer/pageclick.h"
+#include "windowsystem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <algorithm>
+
+// Text1: after its own handling of a press it tells the popup, and it keeps every key it is
+// given, so that a key never travels on to the popup a second time.
+class PageTextBox : public QPlainTextEdit {
+public:
+    PageTextBox(QWidget* parent, std::function<void()> leftPressed)
+        : QPlainTextEdit(parent), m_leftPressed(std::move(leftPressed)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QPlainTextEdit::mousePressEvent(event);
+        // The box has placed its caret where the button went down.
+        if (event->button() == Qt::LeftButton)
+            m_leftPressed();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        QPlainTextEdit::keyPressEvent(event);
+        event->accept();
+    }
+
+private:
+    std::function<void()> m_leftPressed;
+};
+
+namespace {
+
+using popuplayout::twipsToPixels;
+
+// Lines are measured with this text, as tall as a line of the page.
+const QString lineSample = QStringLiteral("☆");
+
+// The size a label takes for this caption: as wide as its longest line, as high as all its
+// lines together.
+QSize captionSize(const QFont& font, const QString& caption) {
+    QString lines = caption;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QFontMetrics(font).size(0, lines);
+}
+
+// A border line one pixel wide, from its first point up to (not including) its last.
+QRect lineRect(const popuplayout::BorderLine& line) {
+    const int x1 = twipsToPixels(line.x1);
+    const int y1 = twipsToPixels(line.y1);
+    const int x2 = twipsToPixels(line.x2);
+    const int y2 = twipsToPixels(line.y2);
+    if (y1 == y2)
+        return QRect(x1, y1, std::max(1, x2 - x1), 1);
+    return QRect(x1, y1, 1, std::max(1, y2 - y1));
+}
+
+} // namespace
+
+Form2::Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_module(module), m_input(input), m_timer1(timer1), m_nav(module.threadLog),
+      m_readCursor(&winsys::cursorPos) {
+    setObjectName(QStringLiteral("Form2"));
+    const QFont font = QGuiApplication::font();
+    setFont(font);
+
+    QPalette tip = palette();
+    tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::WindowText, tip.color(QPalette::ToolTipText));
+    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
+    setPalette(tip);
+    setAutoFillBackground(true);
+
+    m_text1 = new PageTextBox(this, [this] { Text1_MouseDown(); });
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setFont(font);
+    m_text1->setPalette(tip); // text boxes may come with a palette of their own
+    m_text1->setReadOnly(true);
+    m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text1->setFrameShape(QFrame::NoFrame);
+    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text1->document()->setDocumentMargin(1);
+    m_text1->installEventFilter(this);
+
+    m_vscroll1 = new QScrollBar(Qt::Vertical, this);
+    m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
+    m_vscroll1->setRange(0, 0);
+    m_vscroll1->setSingleStep(1);
+    m_vscroll1->setPageStep(20);
+    // A drag reports each position through sliderMoved and the final one as a change.
+    m_vscroll1->setTracking(false);
+    m_vscroll1->setCursor(Qt::ArrowCursor);
+    m_vscroll1->installEventFilter(this);
+    connect(m_vscroll1, &QScrollBar::valueChanged, this, &Form2::VScroll1_Change);
+    connect(m_vscroll1, &QScrollBar::sliderMoved, this, &Form2::VScroll1_Scroll);
+
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setFont(font);
+    m_label1->setTextFormat(Qt::PlainText);
+    m_label1->hide();
+
+    for (size_t n = 0; n < m_line1.size(); ++n) {
+        QWidget* line = new QWidget(this);
+        line->setObjectName(QStringLiteral("Line1(%1)").arg(n));
+        QPalette ink = line->palette();
+        ink.setColor(QPalette::Window, tip.color(QPalette::ToolTipText));
+        line->setPalette(ink);
+        line->setAutoFillBackground(true);
+        m_line1[n] = line;
+    }
+}
+
+Form2::~Form2() = default;
+
+QPlainTextEdit* Form2::text1() const {
+    return m_text1;
+}
+
+void Form2::Form2_Load() {
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_nav.popupLoaded();
+    {
+        // A fresh window: the bar at the first post, nothing shown yet.
+        const QSignalBlocker quiet(m_vscroll1);
+        m_vscroll1->setRange(0, 0);
+        m_vscroll1->setValue(0);
+    }
+    if (LayoutPopup() && isOpen())
+        winsys::SetTopmost(this, 1);
+    m_loading = false;
+}
+
+bool Form2::LayoutPopup() {
+    popuplayout::LayoutInput in;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        in.screenWidth = double(screen->geometry().width()) * popuplayout::TwipsPerPixel;
+        in.screenHeight = double(screen->geometry().height()) * popuplayout::TwipsPerPixel;
+    }
+    in.scrollBarPx = winsys::scrollBarWidth();
+    in.cursorX = m_module.cursorPoint.x();
+    in.cursorY = m_module.cursorPoint.y();
+    in.lastPost = m_module.threadLog.lastPost;
+
+    // Measure the first page with the tallest text box the screen can hold.
+    m_measuring = true;
+    const int margin = twipsToPixels(popuplayout::Margin);
+    m_label1->move(margin, margin);
+    m_text1->setGeometry(margin, margin, m_text1->width(),
+                         twipsToPixels(popuplayout::measuringTextHeight(in)));
+    ShowPage(0);
+    m_measuring = false;
+    if (!isOpen())
+        return false; // closed while the page let events run
+
+    const QSize measured = m_label1->size();
+    const popuplayout::PopupGeometry g =
+        popuplayout::LayoutPopup(in, popuplayout::TwipSize{double(measured.width()) * 15.0,
+                                                           double(measured.height()) * 15.0});
+    m_text1->setGeometry(popuplayout::toPixels(g.text1));
+    m_label1->setGeometry(popuplayout::toPixels(g.label1));
+    m_vscroll1->setGeometry(popuplayout::toPixels(g.vscroll1));
+    {
+        const QSignalBlocker quiet(m_vscroll1); // the bar stays at 0: nothing changes
+        m_vscroll1->setMaximum(g.vscrollMaximum);
+    }
+    m_place = g.window;
+    setGeometry(popuplayout::toPixels(g.window));
+    DrawBorder(g.border);
+
+    show();
+    // Keys go to the popup.
+    activateWindow();
+    return isOpen();
+}
+
+void Form2::DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+        m_line1[n]->setGeometry(lineRect(lines[n]));
+        m_line1[n]->raise();
+    }
+}
+
+void Form2::ShowPage(int first) {
+    if (!isOpen())
+        return;
+    const double lineTwips =
+        double(QFontMetrics(m_text1->font()).size(Qt::TextSingleLine, lineSample).height()) *
+        popuplayout::TwipsPerPixel;
+    const int lines = LinesThatFit(double(m_text1->height()) * popuplayout::TwipsPerPixel,
+                                   winsys::scrollBarWidth(), lineTwips);
+    m_page = ComposePage(m_module.threadLog, first, lines);
+    if (m_measuring) {
+        m_label1->setText(m_page);
+        m_label1->resize(captionSize(m_label1->font(), m_page));
+    }
+    m_text1->setPlainText(m_page);
+    // The page is painted, and keys, ticks and scroll events that came meanwhile are handled.
+    QCoreApplication::processEvents();
+}
+
+void Form2::closePopup() {
+    if (!isOpen())
+        return;
+    m_nav.popupClosed();
+    winsys::SetTopmost(this, 0);
+    m_timer1->stop();
+    hide();
+}
+
+void Form2::watchPointer() {
+    m_module.cursorPoint = readCursor();
+    switch (popuplayout::pointerWatch(isOpen(), m_module.cursorPoint.x(), m_module.cursorPoint.y(),
+                                      m_place)) {
+    case popuplayout::WatchAnswer::Stay:
+        break;
+    case popuplayout::WatchAnswer::Close:
+        closePopup();
+        m_timer1->stop();
+        break;
+    case popuplayout::WatchAnswer::StopTimer:
+        m_timer1->stop();
+        break;
+    }
+}
+
+void Form2::Form2_KeyDown(int keyCode, int shift) {
+    const KeyAnswer answer =
+        m_nav.keyDown(keyCode, shift, [this](const InputRequest& r) { return ask(r); });
+    perform(answer.effects);
+}
+
+InputAnswer Form2::ask(const InputRequest& request) {
+    const DialogResult typed =
+        m_input.fInputBox(request.formName, request.message, request.initialText, request.secret,
+                          request.inputLimit, request.limit, request.minus);
+    if (isOpen())
+        activateWindow(); // the keys come back to the popup
+    return InputAnswer{typed.text, typed.accepted};
+}
+
+void Form2::perform(const std::vector<ViewerEffect>& effects) {
+    for (const ViewerEffect& effect : effects) {
+        switch (effect.kind) {
+        case ViewerEffect::ReadCursor:
+            m_module.cursorPoint = readCursor();
+            continue;
+        case ViewerEffect::StopTimer:
+            m_timer1->stop();
+            continue;
+        default:
+            break;
+        }
+        // The rest concerns the popup, which a page change may have closed meanwhile.
+        if (!isOpen())
+            continue;
+        switch (effect.kind) {
+        case ViewerEffect::ClosePopup:
+            closePopup();
+            break;
+        case ViewerEffect::SetScrollValue:
+            m_vscroll1->setValue(effect.value);
+            break;
+        case ViewerEffect::ScrollText:
+            winsys::ScrollTextHorizontally(m_text1, effect.dx, effect.dy);
+            break;
+        case ViewerEffect::MovePopup:
+            m_place.left += effect.dx;
+            m_place.top += effect.dy;
+            move(twipsToPixels(m_place.left), twipsToPixels(m_place.top));
+            break;
+        case ViewerEffect::MoveCursor:
+            winsys::setCursorPos(m_module.cursorPoint + QPoint(effect.dx, effect.dy));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Form2::VScroll1_Change(int value) {
+    ShowPage(value);
+    if (isOpen())
+        m_nav.scrollBarChanged(m_vscroll1->value());
+}
+
+void Form2::VScroll1_Scroll(int value) {
+    if (isOpen())
+        ShowPage(m_nav.scrollBarScrolled(value));
+}
+
+void Form2::Text1_MouseDown() {
+    if (!isOpen())
+        return;
+    const int caret = caretInPageText(m_page, m_text1->textCursor().position());
+    const PageClick click = resolvePageClick(m_page, caret, m_module.threadLog.lastPost);
+    switch (click.kind) {
+    case PageClick::Nothing:
+        break;
+    case PageClick::JumpToPost:
+        // The press must not go on as a selection drag over the new page.
+        winsys::releaseMouse(m_text1->viewport());
+        m_vscroll1->setValue(m_nav.pushAndGoTo(click.post));
+        break;
+    case PageClick::OpenAddress:
+        winsys::openAddress(click.address);
+        break;
+    }
+}
+
+void Form2::copySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_text1->textCursor().selection().toPlainText());
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    // Keys that reach the window itself, when none of its controls has the focus.
+    Form2_KeyDown(popupkeys::keyCode(*event), popupkeys::shift(*event));
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    // The window sees every key before its controls.
+    if (event->type() == QEvent::KeyPress && (watched == m_text1 || watched == m_vscroll1)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int code = popupkeys::keyCode(*key);
+        const int shift = popupkeys::shift(*key);
+        Form2_KeyDown(code, shift);
+        if (watched == m_vscroll1)
+            return true; // the bar never moves by keyboard
+        const TextBoxKey box = textBoxKeyDown(code, shift);
+        if (box.copySelection)
+            copySelection();
+        return box.swallow;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+    closePopup();
+    event->accept();
+}
+
+void Form2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isOpen())
+        winsys::SetTopmost(this, 1);
+    QWidget::changeEvent(event);
+}

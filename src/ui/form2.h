@@ -1,0 +1,99 @@
+#pragma once
+
+#include "viewer/navigation.h"
+#include "viewer/popuplayout.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class PageTextBox;
+class QLabel;
+class QPlainTextEdit;
+class QScrollBar;
+class QTimer;
+class frmInput;
+struct Module1;
+
+// The popup: a borderless window beside the mouse that shows the posts of the thread loaded
+// into Module1's threadLog, one page at a time. Its controls carry their names as objectName
+// ("Text1", "VScroll1", "Label1", "Line1(0)" … "Line1(3)"). The navigation core decides what
+// keys, the scroll bar and clicks do; the window performs its answers.
+//
+// The window lives as long as the main window and is shown and hidden for each opening.
+// Showing a page lets pending events run, and a key or timer tick handled there may close
+// the popup; after every step that can do so the window checks isOpen() before going on.
+class Form2 : public QWidget {
+    Q_OBJECT
+
+public:
+    // timer1 is the main window's pointer watch; input asks for the search word and the
+    // post to jump to. The window is a tool window of owner.
+    Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner);
+    ~Form2() override;
+
+    // Loads the popup on the thread log: fresh state, laid out around its first page at
+    // Module1's cursorPoint, above other windows, shown. Ignored while a load is under way.
+    void Form2_Load();
+    bool isLoading() const { return m_loading; }
+    // The one close routine, whatever the cause: history cleared, off the top layer, Timer1
+    // stopped, hidden. Does nothing while the popup is closed.
+    void closePopup();
+    bool isOpen() const { return m_nav.isOpen(); }
+
+    // A tick of Timer1: reads the mouse and closes the popup when it has left.
+    void watchPointer();
+
+    // Puts the page that begins with post first into Text1.
+    void ShowPage(int first);
+
+    // The mouse position in screen pixels as the popup reads it; tests replace the reading.
+    QPoint readCursor() const { return m_readCursor(); }
+    void setCursorReader(std::function<QPoint()> read) { m_readCursor = std::move(read); }
+
+    const ViewerNavigation& navigation() const { return m_nav; }
+    // The popup's place and size on the screen, in twips.
+    const popuplayout::TwipRect& place() const { return m_place; }
+    // The page as it was put into Text1, lines ended by CR LF.
+    const QString& pageText() const { return m_page; }
+    QPlainTextEdit* text1() const;
+    QScrollBar* vscroll1() const { return m_vscroll1; }
+    QLabel* label1() const { return m_label1; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool LayoutPopup();
+    void DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines);
+    void Form2_KeyDown(int keyCode, int shift);
+    void perform(const std::vector<ViewerEffect>& effects);
+    InputAnswer ask(const InputRequest& request);
+    void VScroll1_Change(int value);
+    void VScroll1_Scroll(int value);
+    void Text1_MouseDown();
+    void copySelection();
+
+    Module1& m_module;
+    frmInput& m_input;
+    QTimer* m_timer1;
+    ViewerNavigation m_nav;
+    std::function<QPoint()> m_readCursor;
+
+    PageTextBox* m_text1 = nullptr;
+    QScrollBar* m_vscroll1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    std::array<QWidget*, 4> m_line1{};
+
+    popuplayout::TwipRect m_place;
+    QString m_page;
+    bool m_measuring = false;
+    bool m_loading = false;
+};
