@@ -25,7 +25,8 @@ bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& r
     const QList<QByteArray> lines = storetext::splitLines(bytes);
     const int count = static_cast<int>(std::min<qsizetype>(lines.size(), ThreadLog::MaxPosts));
     for (int i = 0; i < count; ++i)
-        log.logLines[i] = storetext::decode(lines[i]);
+        log.logLines[i] = storetext::decode(
+            QByteArrayView(lines[i]).first(std::min(lines[i].size(), ThreadLog::MaxLineBytes)));
     log.logLines[count] = threadlog::endMarker;
     log.lastPost = count;
     return true;

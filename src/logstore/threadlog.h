@@ -10,6 +10,9 @@
 struct ThreadLog {
     static constexpr int LineCount = 1006; // entries 0 to 1005
     static constexpr int MaxPosts = 1005;  // room for these and the end marker
+    // A post longer than this many bytes is cut there: real posts are a few kilobytes, and a
+    // broken file of one huge line would otherwise hold the popup for a long time.
+    static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
     // Entry i is post i + 1; the entry at lastPost holds endMarker, the ones behind it are
     // empty. Always LineCount entries.
@@ -29,6 +32,6 @@ inline const QString endMarker =
 // lastPost as it was, when the file is missing, hidden or unreadable, or when a record field
 // would name a file outside the log tree.
 // An empty file gives only the end marker (lastPost 0); a file of more than MaxPosts lines
-// gives its first MaxPosts lines.
+// gives its first MaxPosts lines; a line of more than MaxLineBytes bytes gives its beginning.
 [[nodiscard]] bool LoadThreadLog(ThreadLog& log, const QString& logRoot,
                                  const ThreadRecord& record);

@@ -46,6 +46,9 @@ void TestHostileViewer::hundredMegabytesOfOneLine() {
     QVERIFY(LoadThreadLog(log, store.logRoot(), recordFor(QStringLiteral("1"))));
     QCOMPARE(log.lastPost, 1);
     QCOMPARE(log.logLines[1], threadlog::endMarker);
+    // The post keeps its first megabyte: a popup over 100 MB of one line would not come up.
+    QVERIFY(log.logLines[0].size() <= ThreadLog::MaxLineBytes);
+    QVERIFY(log.logLines[0].size() > ThreadLog::MaxLineBytes / 2);
     const QString page = ComposePage(log, 0, 60);
     QVERIFY(page.startsWith(QStringLiteral("■ 1  名前：n  投稿日：d ■\r\n　　")));
     QVERIFY(page.contains(QStringLiteral("☆>>1あ")));
