@@ -42,21 +42,9 @@ void fonts(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(program)
-    ->Name("Startup/program")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5);
-BENCHMARK(fonts)
-    ->Name("Startup/one-japanese-label")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5);
-BENCHMARK(baseline)
-    ->Name("Startup/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5);
+BENCHMARK(program)->Name("Startup/program")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fonts)->Name("Startup/one-japanese-label")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(baseline)->Name("Startup/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -98,17 +98,8 @@ void baseline(benchmark::State& state) {
 
 } // namespace
 
-// The disk makes single runs noisy: the median of five stands for each.
-BENCHMARK(program)
-    ->Name("Transfer/program")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5);
-BENCHMARK(baseline)
-    ->Name("Transfer/baseline")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5);
+BENCHMARK(program)->Name("Transfer/program")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(baseline)->Name("Transfer/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     return stowletbench::runWithRatios(argc, argv, {{"Transfer", 1.3}});

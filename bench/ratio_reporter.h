@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace stowletbench {
 
@@ -54,7 +55,22 @@ private:
     std::map<std::string, bool> m_fromMedian;
 };
 
+// Unless told otherwise, each benchmark runs in seven repetitions, shuffled among the others so
+// that a slow spell of a shared machine does not fall on one side only; medians are compared.
 inline int runWithRatios(int argc, char** argv, const std::map<std::string, double>& goals) {
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (char* arg : args)
+        repetitionsGiven =
+            repetitionsGiven || std::string(arg).rfind("--benchmark_repetitions", 0) == 0;
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven)
+        args.insert(args.end(), {repetitions, interleave, aggregates});
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

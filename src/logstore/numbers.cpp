@@ -10,7 +10,7 @@ double roundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
-std::optional<double> read(const QString& text) {
+std::optional<double> read(QStringView text) {
     qsizetype i = 0;
     qsizetype end = text.size();
     while (i < end && text[i] == u' ')
@@ -47,7 +47,7 @@ std::optional<double> read(const QString& text) {
     return value;
 }
 
-std::optional<std::int32_t> readWhole(const QString& text) {
+std::optional<std::int32_t> readWhole(QStringView text) {
     const std::optional<double> value = read(text);
     if (!value)
         return std::nullopt;

@@ -13,9 +13,9 @@ double roundHalfEven(double value);
 
 // Surrounding spaces, an optional sign, digits with an optional decimal fraction; anything
 // else is not a number.
-std::optional<double> read(const QString& text);
+std::optional<double> read(QStringView text);
 
 // read(), rounded half to even; nothing when it is not a number or leaves the 32-bit range.
-std::optional<std::int32_t> readWhole(const QString& text);
+std::optional<std::int32_t> readWhole(QStringView text);
 
 } // namespace numbers

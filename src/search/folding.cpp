@@ -93,7 +93,7 @@ QString transformSegment(const QString& segment) {
 
 } // namespace
 
-QString fold(const QString& text) {
+QString fold(QStringView text) {
     QString out(text.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     qsizetype o = 0;
@@ -112,7 +112,7 @@ QString fold(const QString& text) {
         qsizetype j = i + 1;
         while (j < n && needsTransform(src[j]))
             ++j;
-        const QString wide = transformSegment(text.mid(i, j - i));
+        const QString wide = transformSegment(text.sliced(i, j - i).toString());
         for (QChar w : wide)
             dst[o++] = foldOne(w.unicode());
         i = j;

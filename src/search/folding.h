@@ -7,6 +7,6 @@
 // katakana stay apart.
 namespace folding {
 
-QString fold(const QString& text);
+QString fold(QStringView text);
 
 } // namespace folding

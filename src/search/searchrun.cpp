@@ -58,12 +58,12 @@ bool compareNumbers(std::int64_t field, std::int64_t value, int compare) {
     }
 }
 
-bool compareField(const QString& field, std::int32_t value, int compare) {
+bool compareField(QStringView field, std::int32_t value, int compare) {
     const std::optional<std::int32_t> number = numbers::readWhole(field);
     return number && compareNumbers(*number, value, compare);
 }
 
-bool compareText(const QString& field, const PreparedCondition& c) {
+bool compareText(QStringView field, const PreparedCondition& c) {
     switch (c.compare) {
     case 0:
         return folding::fold(field) == c.foldedValue;
@@ -78,10 +78,10 @@ bool compareText(const QString& field, const PreparedCondition& c) {
     }
 }
 
-bool compareDate(const QString& field, const PreparedCondition& c) {
+bool compareDate(QStringView field, const PreparedCondition& c) {
     if (field.isEmpty())
         return false;
-    const std::optional<QDate> date = dates::read(QStringView(field).left(10));
+    const std::optional<QDate> date = dates::read(field.left(10));
     if (!date)
         return false;
     switch (c.compare) {
@@ -159,7 +159,7 @@ Check prepareConditions(const ConditionPanel& panel) {
     return check;
 }
 
-bool test(const PreparedCondition& c, const ThreadRecord& r) {
+bool test(const PreparedCondition& c, const IndexFields& r) {
     switch (c.choice) {
     case ChoiceArchived: {
         const std::optional<double> status = numbers::read(r[ThreadRecord::Status]);
@@ -192,7 +192,7 @@ bool test(const PreparedCondition& c, const ThreadRecord& r) {
     }
 }
 
-bool matches(const std::vector<PreparedCondition>& conditions, const ThreadRecord& record) {
+bool matches(const std::vector<PreparedCondition>& conditions, const IndexFields& record) {
     bool result = false;
     for (size_t i = 0; i < conditions.size(); ++i) {
         const PreparedCondition& c = conditions[i];
@@ -221,9 +221,11 @@ ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
         const std::optional<QString> indexLine = storetext::readFirstLine(*indexPath);
         if (!indexLine)
             continue;
-        const ThreadRecord record = makeRecord(*indexLine, favoritelist::entryNumber(count, n));
-        if (matches(conditions, record))
-            table.append(line, record);
+        // The conditions read views into the line; only a match is copied into the table.
+        const QString entryNo = QString::number(favoritelist::entryNumber(count, n));
+        const IndexFields fields = splitIndexLine(*indexLine, entryNo);
+        if (matches(conditions, fields))
+            table.append(line, makeRecord(fields));
     }
     return table;
 }

@@ -33,11 +33,11 @@ struct Check {
 // Reads and checks all six conditions, joined or not; the first bad one gives its message.
 Check prepareConditions(const ConditionPanel& panel);
 
-// The test of one condition on a record with its entry number, before negation.
-bool test(const PreparedCondition& condition, const ThreadRecord& record);
+// The test of one condition on a thread's fields with its entry number, before negation.
+bool test(const PreparedCondition& condition, const IndexFields& fields);
 
 // Condition 1 and every joined condition, combined strictly from left to right.
-bool matches(const std::vector<PreparedCondition>& conditions, const ThreadRecord& record);
+bool matches(const std::vector<PreparedCondition>& conditions, const IndexFields& fields);
 
 // Walks the favorite lines from the last to the first and collects the matches.
 ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
