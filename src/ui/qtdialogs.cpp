@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "transfer/filedialogstate.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,21 +27,6 @@ protected:
 };
 
 } // namespace
-
-QString qtFileFilter(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == u"*.*")
-                pattern = QStringLiteral("*");
-        }
-        entries.append(parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')');
-    }
-    return entries.join(QStringLiteral(";;"));
-}
 
 MessageAnswer QtDialogs::message(const QString& text, MessageButtons buttons,
                                  const QString& title) {
@@ -95,7 +82,7 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogRequest& request, b
     // A typed name need not exist; only its folder may have to.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    dialog.setNameFilter(qtFileFilter(request.filter));
+    dialog.setNameFilter(transfer::qtNameFilters(request.filter));
     if (request.fileName.isEmpty()) {
         dialog.setDirectory(QDir::currentPath());
     } else {

@@ -20,7 +20,3 @@ private:
     std::optional<QString> fileDialog(const FileDialogRequest& request, bool save);
     QWidget* m_parent;
 };
-
-// "favorite file|favorite.idx|All|*.*" as a file dialog filter: "favorite file
-// (favorite.idx);;All (*)". "*.*" names every file, as it does on Windows.
-QString qtFileFilter(const QString& filter);

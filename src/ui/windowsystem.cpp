@@ -1,5 +1,7 @@
 #include "windowsystem.h"
 
+#include "viewer/pageclick.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -102,22 +104,6 @@ void releaseMouse(QWidget* pressed) {
     QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFromGlobal(global), global,
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pressed, &release);
-}
-
-std::optional<QUrl> openableAddress(const QString& address) {
-    for (QChar c : address) {
-        if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
-            return std::nullopt;
-    }
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme();
-    if (scheme != u"http" && scheme != u"https")
-        return std::nullopt;
-    if (!address.startsWith(scheme + QStringLiteral("://"), Qt::CaseInsensitive))
-        return std::nullopt;
-    return url;
 }
 
 bool openAddress(const QString& address) {

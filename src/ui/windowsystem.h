@@ -41,11 +41,8 @@ int scrollBarWidth();
 // button had been released, so that a jump is not taken for a continuing drag.
 void releaseMouse(QWidget* pressed);
 
-// The address as a URL the system may open: only an http:// or https:// address with a host
-// that parses cleanly as a whole; nothing for anything else.
-std::optional<QUrl> openableAddress(const QString& address);
-
-// Hands an openable address to the system's default program; returns whether it did.
+// Hands an address to the system's default program when openableAddress() of the viewer
+// allows it (a cleanly parsed http:// or https:// address with a host); returns whether it did.
 bool openAddress(const QString& address);
 
 } // namespace winsys

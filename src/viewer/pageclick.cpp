@@ -117,11 +117,19 @@ int caretInPageText(const QString& text, int positionWithSingleBreaks) {
 }
 
 std::optional<QUrl> openableAddress(const QString& address) {
+    // No space or control character anywhere, so that nothing but the address itself can
+    // reach the system's opener.
+    for (QChar c : address) {
+        if (c.unicode() <= 0x20 || c.unicode() == 0x7F)
+            return std::nullopt;
+    }
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return std::nullopt;
     const QString scheme = url.scheme();
     if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    if (!address.startsWith(scheme + QStringLiteral("://"), Qt::CaseInsensitive))
         return std::nullopt;
     return url;
 }

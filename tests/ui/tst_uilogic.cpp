@@ -1,11 +1,13 @@
 // The window code that needs no widgets: the numeric key filter, the condition panel's
 // layout, the information box text, file dialog filters and the addresses that may open.
 
+#include "transfer/filedialogstate.h"
 #include "ui/infotext.h"
 #include "ui/numerickeyfilter.h"
 #include "ui/panellayout.h"
 #include "ui/qtdialogs.h"
 #include "ui/windowsystem.h"
+#include "viewer/pageclick.h"
 
 #include <QtTest>
 
@@ -197,9 +199,9 @@ void TestUiLogic::informationLines() {
 }
 
 void TestUiLogic::fileFilter() {
-    QCOMPARE(qtFileFilter(QStringLiteral("favorite file|favorite.idx|All|*.*")),
+    QCOMPARE(transfer::qtNameFilters(QStringLiteral("favorite file|favorite.idx|All|*.*")),
              QStringLiteral("favorite file (favorite.idx);;All (*)"));
-    QCOMPARE(qtFileFilter(QStringLiteral("idx file|*.idx|All|*.*")),
+    QCOMPARE(transfer::qtNameFilters(QStringLiteral("idx file|*.idx|All|*.*")),
              QStringLiteral("idx file (*.idx);;All (*)"));
 }
 
@@ -224,7 +226,7 @@ void TestUiLogic::openableAddress_data() {
 void TestUiLogic::openableAddress() {
     QFETCH(QString, address);
     QFETCH(bool, opens);
-    QCOMPARE(winsys::openableAddress(address).has_value(), opens);
+    QCOMPARE(::openableAddress(address).has_value(), opens);
 }
 
 QTEST_APPLESS_MAIN(TestUiLogic)
