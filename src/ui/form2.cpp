@@ -18,9 +18,12 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 // Text1: after its own handling of a press it tells the popup, and it keeps every key it is
 // given, so that a key never travels on to the popup a second time.
@@ -54,10 +57,29 @@ const QString lineSample = QStringLiteral("☆");
 
 // The size a label takes for this caption: as wide as its longest line, as high as all its
 // lines together.
-QSize captionSize(const QFont& font, const QString& caption) {
-    QString lines = caption;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return QFontMetrics(font).size(0, lines);
+// The room a page needs in the page's text box: as wide as its longest line and as high as all
+// its lines together, each laid out as the box lays it out (with the glyphs of whatever
+// fallback font a character needs, which may be taller than the font's own lines), plus the
+// box's inner margin on every side and the one pixel the box wants below its last line before
+// it counts that line as shown.
+QSize captionSize(const QFont& font, const QString& caption, int margin) {
+    qreal width = 0;
+    qreal height = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    for (const QString& text : caption.split(QStringLiteral("\r\n"))) {
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(1e9);
+            width = std::max(width, line.naturalTextWidth());
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return QSize(int(std::ceil(width)) + 2 * margin, int(std::ceil(height)) + 2 * margin + 1);
 }
 
 // A border line one pixel wide, from its first point up to (not including) its last.
@@ -214,7 +236,8 @@ void Form2::ShowPage(int first) {
     m_page = ComposePage(m_module.threadLog, first, lines);
     if (m_measuring) {
         m_label1->setText(m_page);
-        m_label1->resize(captionSize(m_label1->font(), m_page));
+        m_label1->resize(
+            captionSize(m_label1->font(), m_page, int(m_text1->document()->documentMargin())));
     }
     m_text1->setPlainText(m_page);
     // The page is painted, and keys, ticks and scroll events that came meanwhile are handled.
