@@ -18,7 +18,8 @@ fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Stowlet needs a graphical display, and none is set (DISPLAY is empty)." >&2
     echo "Run this from a desktop session, or start a virtual one first, for example:" >&2
-    echo "  Xvfb :99 & DISPLAY=:99 bash scripts/run.sh" >&2
+    echo "  apt-get install -y xvfb" >&2
+    echo "  Xvfb :99 & sleep 1; DISPLAY=:99 bash scripts/run.sh" >&2
     exit 1
 fi
 
