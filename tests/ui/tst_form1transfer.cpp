@@ -17,29 +17,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "../common/transferexpected.h"
+
 namespace {
 
 namespace expected {
-const QString app = QStringLiteral("Stowlet");
-const QString saveTitle = QStringLiteral("移動先フォルダの指定");
-const QString saveFilter = QStringLiteral("idx file|*.idx|All|*.*");
-const QString sameFolder = QStringLiteral("(´,_ゝ｀) 元のフォルダと同じとこですよ？ ﾍ(^^ﾍ)(ﾉ^^)ﾉ");
-const QString listExists = QStringLiteral("はすでに存在するファイルです。(ﾟдﾟ)\r\n追記しますか？");
-const QString chooseAgain = QStringLiteral("移動先を指定し直してください");
-const QString backup =
-    QStringLiteral("( ´、ゝ`)ファイル移動の際には、念のためバックアップをお取りください");
-const QString confirm = QStringLiteral("本当によろしいですか？(((；ﾟДﾟ))ｶﾞｸｶﾞｸﾌﾞﾙﾌﾞﾙ");
-const QString confirmTitle = QStringLiteral("確認するヨ");
-const QString removeEmptied = QStringLiteral("空になったフォルダは削除しますか？");
-const QString moveDone =
-    QStringLiteral("ログファイルを移動しますた。(´∀｀)\r\n"
-                   "ブラウザを起動してインデックスファイルを再構築してください");
-const QString noSpace = QStringLiteral("空き容量が足りないため続行できません");
-const QString readOnlyStop = QStringLiteral("書き込み先が読みとり専用のため中止しました。");
-const QString doneItem = QStringLiteral("（・∀・∀・) 完了！");
-const QString doneInfo = QStringLiteral("(´∀｀) 完了しますた。");
-const QString failedItem = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･失敗");
-const QString failedInfo = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･失敗しますた。");
+using namespace transferexpected;
 
 // A box as "buttons|title|text".
 QString box(const char* buttons, const QString& text, const QString& title = app) {
