@@ -1,9 +1,9 @@
-# stowlet_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# stowlet_add_test(<name> SOURCES <files...> LIBS <layers...>)
 # Builds one QtTest executable and registers it with CTest, headless.
 function(stowlet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE stowlet_core Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         STOWLET_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         STOWLET_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")

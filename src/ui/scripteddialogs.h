@@ -22,7 +22,7 @@ public:
 
     void answerNext(MessageAnswer answer) { m_answers.enqueue(answer); }
     // A path, or nothing for a cancelled dialog.
-    void chooseNext(std::optional<QString> path) { m_files.enqueue(std::move(path)); }
+    void chooseNext(const std::optional<QString>& path) { m_files.enqueue(path); }
 
     MessageAnswer message(const QString& text, MessageButtons buttons,
                           const QString& title) override;

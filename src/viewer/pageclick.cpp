@@ -38,7 +38,7 @@ std::optional<qint64> numberAt(const QString& text, qsizetype caret) {
     // Back to the first digit of the leftmost run, crossing a "-" between two runs; a "-"
     // with no digit before it starts the number and makes it negative.
     qsizetype k = p;
-    qsizetype start = p;
+    qsizetype start;
     do {
         if (c.at(k - 1) == u'-') {
             start = k - 1;

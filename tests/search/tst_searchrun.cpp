@@ -118,7 +118,7 @@ private Q_SLOTS:
 void TestSearchRun::conditions_data() {
     QTest::addColumn<Settings>("settings");
     QTest::addColumn<QStringList>("expected");
-    auto row = [](const char* name, Settings s, QStringList keys) {
+    auto row = [](const char* name, const Settings& s, const QStringList& keys) {
         QTest::newRow(name) << s << keys;
     };
     const QString none; // keep the value the field choice shows

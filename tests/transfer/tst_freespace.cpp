@@ -14,7 +14,7 @@ qint64 statvfsBytes(const QString& path) {
     struct statvfs fs {};
     if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
         return -1;
-    return static_cast<qint64>(fs.f_bavail * fs.f_frsize);
+    return static_cast<qint64>(fs.f_bavail) * static_cast<qint64>(fs.f_frsize);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ public:
 
 private:
     QByteArray addThread(const QList<QByteArray>& parts) {
-        const QByteArray line = addIndex(
+        QByteArray line = addIndex(
             parts[0], parts[1], parts[2],
             indexLine({{3, "title " + parts[2]}, {4, parts[0]}, {5, parts[1]}, {6, parts[2]}}));
         writeFile(logRoot() + u'/' + QString::fromLatin1(parts.join('/')) + QStringLiteral(".dat"),
