@@ -416,6 +416,24 @@ void Form1::keyPressEvent(QKeyEvent* event) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1->viewport()) {
+        // Event filters see the events of a disabled widget too: a disabled list shows no
+        // tooltip and takes no press, or it would open a thread that may be gone by now.
+        if (!m_list1->isEnabled()) {
+            switch (event->type()) {
+            case QEvent::ToolTip:
+                QToolTip::hideText();
+                return true;
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseMove:
             List1_MouseMove(static_cast<QMouseEvent*>(event));

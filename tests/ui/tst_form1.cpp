@@ -3,6 +3,7 @@
 #include "../common/storefixture.h"
 #include "search/searchrun.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
 #include "ui/scripteddialogs.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void favoritePick();
     void wholeSearch();
     void searchWithoutMatch();
+    void disabledListIgnoresThePointer_data();
+    void disabledListIgnoresThePointer();
     void badConditionChangesNothing();
     void checkAndUncheckAll();
     void valueKeyFilter_data();
@@ -417,6 +421,62 @@ void TestForm1::searchWithoutMatch() {
     QCOMPARE(w.form.checkedCount(), 0);
     w.form.CmdSelect_Click(1);
     QCOMPARE(w.form.checkedCount(), 0);
+}
+
+void TestForm1::disabledListIgnoresThePointer_data() {
+    QTest::addColumn<bool>("copy"); // disabled by a copy run, or else by a search without match
+    QTest::newRow("no match") << false;
+    QTest::newRow("after a copy") << true;
+}
+
+void TestForm1::disabledListIgnoresThePointer() {
+    QFETCH(bool, copy);
+    Store store;
+    QTemporaryDir dest;
+    Window w;
+    w.choose(store.favoritePath());
+    w.combo("Combo1", 0)->setCurrentIndex(11);
+    w.search();
+    QListWidget* list = w.form.list1();
+    QWidget* viewport = list->viewport();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    const auto askForToolTip = [&] {
+        QHelpEvent help(QEvent::ToolTip, first, viewport->mapToGlobal(first));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible();
+    };
+    w.moveOverList(first);
+    const QString tip = list->toolTip();
+    QVERIFY(!tip.isEmpty());
+    QVERIFY(askForToolTip());
+    QToolTip::hideText();
+
+    if (copy) {
+        w.dialogs.chooseNext(dest.path() + QStringLiteral("/favorite.idx"));
+        QTest::mouseClick(w.get<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
+        QTest::mouseClick(w.get<QPushButton>(QStringLiteral("MoveStart(0)")), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(w.check("Check2", 0), Qt::LeftButton);
+        w.search();
+    }
+    QVERIFY(!list->isEnabled());
+    QVERIFY(list->count() > 0);
+    const QString info = w.form.text1()->text();
+    const QString selected = w.form.label5()->text();
+    const int current = list->currentRow();
+    const qsizetype boxes = w.dialogs.messages.size();
+
+    w.moveOverList(first);
+    QVERIFY(!askForToolTip());
+    QCOMPARE(list->toolTip(), tip);
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, first);
+    QVERIFY(!w.form.form2()->isOpen());
+    QVERIFY(!w.form.timer1()->isActive());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, first);
+    QCOMPARE(list->currentRow(), current);
+    QCOMPARE(w.form.text1()->text(), info);
+    QCOMPARE(w.form.label5()->text(), selected);
+    QCOMPARE(w.dialogs.messages.size(), boxes);
 }
 
 void TestForm1::badConditionChangesNothing() {
