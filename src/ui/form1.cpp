@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <utility>
+
 namespace {
 
 // The design of the window's own controls, in twips.
@@ -186,10 +188,17 @@ void Form1::BuildConditionPanel() {
 void Form1::connectCondition(int i) {
     ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];
     ConditionPanel& model = m_module.conditions;
-    connect(w.combo1, &QComboBox::currentIndexChanged, this, [this, &model, i](int choice) {
-        model.selectField(i, choice);
-        showCondition(i);
-        showStartButton();
+    connect(w.combo1, &QComboBox::currentIndexChanged, this, [this, i](int choice) {
+        Combo1_Click(i, choice);
+        // A pick in the box reports activated right after this change: the same pick. The
+        // mark lasts until the events of this pick are done.
+        m_fieldChanged[static_cast<size_t>(i)] = true;
+        QTimer::singleShot(0, this, [this, i] { m_fieldChanged[static_cast<size_t>(i)] = false; });
+    });
+    // Picking the entry that is already selected changes no index, yet it is a click too.
+    connect(w.combo1, &QComboBox::activated, this, [this, i](int choice) {
+        if (!std::exchange(m_fieldChanged[static_cast<size_t>(i)], false))
+            Combo1_Click(i, choice);
     });
     connect(w.combo2, &QComboBox::editTextChanged, this,
             [&model, i](const QString& text) { model.setValueText(i, text); });
@@ -213,6 +222,12 @@ void Form1::connectCondition(int i) {
     w.checkAnd->installEventFilter(this);
     w.checkOr->installEventFilter(this);
     new NumericKeyInput(w.combo2, w.combo2->lineEdit(), [&model, i] { return model.keyFilter(i); });
+}
+
+void Form1::Combo1_Click(int i, int choice) {
+    m_module.conditions.selectField(i, choice);
+    showCondition(i);
+    showStartButton();
 }
 
 void Form1::showCondition(int i) {

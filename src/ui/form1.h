@@ -79,6 +79,7 @@ protected:
 private:
     void BuildConditionPanel();
     void connectCondition(int i);
+    void Combo1_Click(int i, int choice); // the field-selection behaviour of condition i
     void showCondition(int i);
     void showStartButton();
     void showOutcome(const search::Outcome& outcome);
@@ -109,6 +110,7 @@ private:
     QWidget* m_picture1 = nullptr;
     QWidget* m_frame2 = nullptr;
     std::array<ConditionWidgets, ConditionPanel::Count> m_conditions;
+    std::array<bool, ConditionPanel::Count> m_fieldChanged{}; // Combo1(i) changed in this pick
     QScrollBar* m_vscroll1 = nullptr;
     QPushButton* m_cmd2 = nullptr;
     std::array<QPushButton*, 2> m_moveStart{};

@@ -8,6 +8,7 @@
 #include "ui/module1.h"
 #include "ui/scripteddialogs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -111,6 +112,8 @@ private Q_SLOTS:
     void joiningThroughTheBoxes();
     void favoritePick_data();
     void favoritePick();
+    void repickingTheFieldRunsItsBehaviour_data();
+    void repickingTheFieldRunsItsBehaviour();
     void wholeSearch();
     void searchWithoutMatch();
     void disabledListIgnoresThePointer_data();
@@ -344,6 +347,43 @@ void TestForm1::favoritePick() {
     QCOMPARE(w.module.sourcePaths.sourceFolder, pathsSet ? store.root() : QString());
     QCOMPARE(w.module.sourcePaths.logRoot, pathsSet ? store.logRoot() : QString());
     QCOMPARE(w.widget(QStringLiteral("CmdStart"))->isEnabled(), startEnabled);
+}
+
+void TestForm1::repickingTheFieldRunsItsBehaviour_data() {
+    QTest::addColumn<bool>("click"); // on the entry, or else Enter in the open list
+    QTest::newRow("Enter") << false;
+    QTest::newRow("click") << true;
+}
+
+void TestForm1::repickingTheFieldRunsItsBehaviour() {
+    QFETCH(bool, click);
+    Store store;
+    const QString other = store.root() + QStringLiteral("/other.idx");
+    QFile::copy(store.favoritePath(), other);
+    Window w;
+    // Answering No and cancelling leaves the paths chosen and the search button disabled;
+    // the field-selection behaviour is what enables it then.
+    w.dialogs.answerNext(MessageAnswer::No);
+    w.choose(other);
+    QPushButton* start = w.get<QPushButton>(QStringLiteral("CmdStart"));
+    QVERIFY(!start->isEnabled());
+
+    QComboBox* field = w.combo("Combo1", 0);
+    field->showPopup();
+    QAbstractItemView* view = field->view();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), 0);
+    if (click) {
+        // The list ignores a release that comes too soon after it opened.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->currentIndex()).center());
+    } else {
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(field->currentIndex(), 0);
+    QVERIFY(start->isEnabled());
 }
 
 void TestForm1::wholeSearch() {
