@@ -429,6 +429,21 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool Form1::isJoinToggle(QObject* watched, QEvent* event) {
+    // Only the release that toggles the box counts: the end of a click on it, or of Space
+    // pressed on it. The release of the Tab that moved the focus onto it is not a choice.
+    const auto* box = qobject_cast<QAbstractButton*>(watched);
+    if (!box || !box->isDown())
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Space && !key->isAutoRepeat();
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1->viewport()) {
         // Event filters see the events of a disabled widget too: a disabled list shows no
@@ -468,10 +483,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    const bool release =
-        event->type() == QEvent::MouseButtonRelease ||
-        (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
-    if (release) {
+    if (isJoinToggle(watched, event)) {
         // Releasing on one combiner box clears the other, before the box's own click.
         for (int i = 0; i < ConditionPanel::Count; ++i) {
             const ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];

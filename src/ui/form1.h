@@ -83,6 +83,7 @@ private:
     void showCondition(int i);
     void showStartButton();
     void showOutcome(const search::Outcome& outcome);
+    static bool isJoinToggle(QObject* watched, QEvent* event);
     void List1_MouseMove(const QMouseEvent* event);
     bool List1_MouseDown(const QMouseEvent* event);
 

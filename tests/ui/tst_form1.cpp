@@ -110,6 +110,8 @@ private Q_SLOTS:
     void geometry();
     void panelScrolling();
     void joiningThroughTheBoxes();
+    void tabbingKeepsTheJoins_data();
+    void tabbingKeepsTheJoins();
     void favoritePick_data();
     void favoritePick();
     void repickingTheFieldRunsItsBehaviour_data();
@@ -295,6 +297,49 @@ void TestForm1::joiningThroughTheBoxes() {
     QVERIFY(!frame->isEnabled());
     QVERIFY(!w.combo("Combo1", 2)->isEnabled());
     QCOMPARE(w.combo("Combo1", 2)->currentText(), QStringLiteral("タイトルが"));
+}
+
+void TestForm1::tabbingKeepsTheJoins_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestForm1::tabbingKeepsTheJoins() {
+    QFETCH(bool, backwards);
+    Window w;
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QTest::mouseClick(w.check("CheckAnd", 1), Qt::LeftButton);
+    QTest::mouseClick(w.check("CheckOr", 2), Qt::LeftButton);
+    const QList<bool> joins{true, false, false, true};
+    const auto joined = [&w] {
+        return QList<bool>{w.check("CheckAnd", 1)->isChecked(), w.check("CheckOr", 1)->isChecked(),
+                           w.check("CheckAnd", 2)->isChecked(), w.check("CheckOr", 2)->isChecked()};
+    };
+    QCOMPARE(joined(), joins);
+
+    // The press goes to the box that has the focus, the release to the one that has it next.
+    w.widget(QStringLiteral("Cmd1"))->setFocus();
+    QSet<QString> visited;
+    for (int n = 0; n < 80; ++n) {
+        QTest::keyPress(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        QTest::keyRelease(now, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                          backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        visited.insert(now->objectName());
+    }
+    for (const char* box : {"CheckAnd(1)", "CheckOr(1)", "CheckAnd(2)", "CheckOr(2)"})
+        QVERIFY2(visited.contains(QString::fromLatin1(box)), box);
+    QCOMPARE(joined(), joins);
+    QVERIFY(w.widget(QStringLiteral("Frame3(2)"))->isEnabled());
+
+    // Space is a choice: "and" of condition 3 takes the place of its "or".
+    w.check("CheckAnd", 2)->setFocus();
+    QTest::keyClick(w.check("CheckAnd", 2), Qt::Key_Space);
+    QCOMPARE(joined(), (QList<bool>{true, false, true, false}));
+    QVERIFY(w.widget(QStringLiteral("Frame3(2)"))->isEnabled());
 }
 
 void TestForm1::favoritePick_data() {
