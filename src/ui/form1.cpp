@@ -367,6 +367,14 @@ void Form1::List1_MouseMove(const QMouseEvent* event) {
 }
 
 bool Form1::List1_MouseDown(const QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        // The view leaves the current item alone when the press is on a check box; a click
+        // anywhere on an item makes it current.
+        const int c = winsys::listHitTest(m_list1, event->position().toPoint());
+        if (c >= 0 && c != m_list1->currentRow())
+            m_list1->setCurrentRow(c);
+        return false;
+    }
     if (event->button() != Qt::RightButton)
         return false;
     const int c = winsys::listHitTest(m_list1, event->position().toPoint());

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <QtTest>
 
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void repickingTheFieldRunsItsBehaviour_data();
     void repickingTheFieldRunsItsBehaviour();
     void wholeSearch();
+    void checkBoxClickMakesTheItemCurrent();
     void searchWithoutMatch();
     void disabledListIgnoresThePointer_data();
     void disabledListIgnoresThePointer();
@@ -490,6 +493,31 @@ void TestForm1::wholeSearch() {
     QVERIFY(w.form.moveStart(0)->isEnabled());
     QVERIFY(w.form.moveStart(1)->isEnabled());
     QCOMPARE(w.items().size(), 2);
+}
+
+void TestForm1::checkBoxClickMakesTheItemCurrent() {
+    Store store;
+    Window w;
+    w.choose(store.favoritePath());
+    w.combo("Combo1", 0)->setCurrentIndex(11);
+    w.search();
+    QListWidget* list = w.form.list1();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QCOMPARE(list->currentRow(), 0);
+
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(1));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(1)->text();
+    const QRect box =
+        list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QCOMPARE(w.checks(), (QList<bool>{true, false}));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(w.form.label5()->text(), QStringLiteral("選択数1"));
+    QVERIFY(w.form.text1()->text().startsWith(QStringLiteral("現行ログ\r\nNO: 3  ")));
 }
 
 void TestForm1::searchWithoutMatch() {
