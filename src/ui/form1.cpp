@@ -95,6 +95,9 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_chkOnTop = control<QCheckBox>(this, QStringLiteral("chkOnTop"), ChkOnTopPlace);
     m_chkOnTop->setText(QStringLiteral("最前面"));
     m_chkOnTop->setToolTip(QStringLiteral("がいしゅつです。"));
+    // The box sits over the information box's lower right corner; the text's scroll bar
+    // ends above it.
+    m_text1->keepScrollBarAbove(m_text1->geometry().bottom() - m_chkOnTop->y() + 1);
     m_list1 = control<QListWidget>(this, QStringLiteral("List1"), List1Place);
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list1->viewport()->setMouseTracking(true);
