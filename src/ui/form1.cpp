@@ -126,6 +126,10 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     connect(m_chkOnTop, &QCheckBox::toggled, this, &Form1::chkOnTop_Click);
     connect(m_vscroll1, &QScrollBar::valueChanged, this, &Form1::VScroll1_Change);
     connect(m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    // Said in the information box: a message box would take the popup's place and close it.
+    connect(m_form2, &Form2::addressNotOpened, this, [this](const QString& address) {
+        m_text1->setText(infotext::addressNotOpenedText(address));
+    });
     connect(m_list1, &QListWidget::itemClicked, this, [this] {
         if (!m_fillingList)
             List1_Click();
@@ -519,6 +523,8 @@ void Form1::List1_RightPress(int c) {
     if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot,
                       m_module.results.resultRecords[static_cast<size_t>(c)]))
         m_form2->Form2_Load();
+    else
+        m_dialogs.message(infotext::logNotReadable, MessageButtons::Ok);
     // Without a popup the first tick only stops the watch again.
     m_timer1->start();
 }
