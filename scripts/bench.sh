@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev fonts-noto-cjk
+ensure_packages "${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" libbenchmark-dev
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSTOWLET_BUILD_TESTS=OFF \
     -DSTOWLET_BUILD_BENCH=ON

@@ -5,8 +5,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qp
 # Xvfb for the tests that need a real X display; Google Benchmark so the benchmarks build;
 # clang for the fuzz targets.
 TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
-# A Japanese font so that the texts and emoticons of the windows render.
-RUN_PACKAGES=(fonts-noto-cjk)
+# The windows' font (IPA P Gothic, with MS P Gothic's widths, which the texts' pictures were
+# drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
+RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)
 
 # ensure_packages PKG... : installs those of PKG that are not installed yet.
 ensure_packages() {

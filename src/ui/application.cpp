@@ -4,10 +4,17 @@
 #include "ui/form1.h"
 #include "ui/module1.h"
 #include "ui/qtdialogs.h"
+#include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
+#include "ui/uifont.h"
 
 #include <QApplication>
 #include <QTimer>
+
+void prepareJapaneseDesktop(QApplication& app) {
+    qttranslations::install(app);
+    uifont::apply();
+}
 
 int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown) {
     QApplication::setApplicationName(AppTitle);
@@ -16,6 +23,7 @@ int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown) {
     if (!instance.start())
         return 0;
 
+    prepareJapaneseDesktop(app);
     Module1 module;
     QtDialogs dialogs;
     Form1 form(module, dialogs);

@@ -5,6 +5,9 @@
 class Form1;
 class QApplication;
 
+// Japanese for Qt's own texts and the windows' font; once, before any window is made.
+void prepareJapaneseDesktop(QApplication& app);
+
 // Runs Stowlet in app: one instance per user, the main window, the event loop. A start that
 // finds another instance running hands over to it and returns 0 at once. shown, when given,
 // is called once when the main window has come up (the benchmarks stop there).

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <utility>
+
 namespace {
 
 // The design of the window's own controls, in twips.
@@ -93,6 +95,9 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_chkOnTop = control<QCheckBox>(this, QStringLiteral("chkOnTop"), ChkOnTopPlace);
     m_chkOnTop->setText(QStringLiteral("最前面"));
     m_chkOnTop->setToolTip(QStringLiteral("がいしゅつです。"));
+    // The box sits over the information box's lower right corner; the text's scroll bar
+    // ends above it.
+    m_text1->keepScrollBarAbove(m_text1->geometry().bottom() - m_chkOnTop->y() + 1);
     m_list1 = control<QListWidget>(this, QStringLiteral("List1"), List1Place);
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list1->viewport()->setMouseTracking(true);
@@ -121,6 +126,10 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     connect(m_chkOnTop, &QCheckBox::toggled, this, &Form1::chkOnTop_Click);
     connect(m_vscroll1, &QScrollBar::valueChanged, this, &Form1::VScroll1_Change);
     connect(m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    // Said in the information box: a message box would take the popup's place and close it.
+    connect(m_form2, &Form2::addressNotOpened, this, [this](const QString& address) {
+        m_text1->setText(infotext::addressNotOpenedText(address));
+    });
     connect(m_list1, &QListWidget::itemClicked, this, [this] {
         if (!m_fillingList)
             List1_Click();
@@ -186,10 +195,17 @@ void Form1::BuildConditionPanel() {
 void Form1::connectCondition(int i) {
     ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];
     ConditionPanel& model = m_module.conditions;
-    connect(w.combo1, &QComboBox::currentIndexChanged, this, [this, &model, i](int choice) {
-        model.selectField(i, choice);
-        showCondition(i);
-        showStartButton();
+    connect(w.combo1, &QComboBox::currentIndexChanged, this, [this, i](int choice) {
+        Combo1_Click(i, choice);
+        // A pick in the box reports activated right after this change: the same pick. The
+        // mark lasts until the events of this pick are done.
+        m_fieldChanged[static_cast<size_t>(i)] = true;
+        QTimer::singleShot(0, this, [this, i] { m_fieldChanged[static_cast<size_t>(i)] = false; });
+    });
+    // Picking the entry that is already selected changes no index, yet it is a click too.
+    connect(w.combo1, &QComboBox::activated, this, [this, i](int choice) {
+        if (!std::exchange(m_fieldChanged[static_cast<size_t>(i)], false))
+            Combo1_Click(i, choice);
     });
     connect(w.combo2, &QComboBox::editTextChanged, this,
             [&model, i](const QString& text) { model.setValueText(i, text); });
@@ -213,6 +229,12 @@ void Form1::connectCondition(int i) {
     w.checkAnd->installEventFilter(this);
     w.checkOr->installEventFilter(this);
     new NumericKeyInput(w.combo2, w.combo2->lineEdit(), [&model, i] { return model.keyFilter(i); });
+}
+
+void Form1::Combo1_Click(int i, int choice) {
+    m_module.conditions.selectField(i, choice);
+    showCondition(i);
+    showStartButton();
 }
 
 void Form1::showCondition(int i) {
@@ -352,6 +374,14 @@ void Form1::List1_MouseMove(const QMouseEvent* event) {
 }
 
 bool Form1::List1_MouseDown(const QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        // The view leaves the current item alone when the press is on a check box; a click
+        // anywhere on an item makes it current.
+        const int c = winsys::listHitTest(m_list1, event->position().toPoint());
+        if (c >= 0 && c != m_list1->currentRow())
+            m_list1->setCurrentRow(c);
+        return false;
+    }
     if (event->button() != Qt::RightButton)
         return false;
     const int c = winsys::listHitTest(m_list1, event->position().toPoint());
@@ -414,8 +444,41 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool Form1::isJoinToggle(QObject* watched, QEvent* event) {
+    // Only the release that toggles the box counts: the end of a click on it, or of Space
+    // pressed on it. The release of the Tab that moved the focus onto it is not a choice.
+    const auto* box = qobject_cast<QAbstractButton*>(watched);
+    if (!box || !box->isDown())
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Space && !key->isAutoRepeat();
+    }
+    return false;
+}
+
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1->viewport()) {
+        // Event filters see the events of a disabled widget too: a disabled list shows no
+        // tooltip and takes no press, or it would open a thread that may be gone by now.
+        if (!m_list1->isEnabled()) {
+            switch (event->type()) {
+            case QEvent::ToolTip:
+                QToolTip::hideText();
+                return true;
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::ContextMenu:
+            case QEvent::Wheel:
+                return true;
+            default:
+                return false;
+            }
+        }
         switch (event->type()) {
         case QEvent::MouseMove:
             List1_MouseMove(static_cast<QMouseEvent*>(event));
@@ -435,10 +498,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    const bool release =
-        event->type() == QEvent::MouseButtonRelease ||
-        (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat());
-    if (release) {
+    if (isJoinToggle(watched, event)) {
         // Releasing on one combiner box clears the other, before the box's own click.
         for (int i = 0; i < ConditionPanel::Count; ++i) {
             const ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];
@@ -463,6 +523,8 @@ void Form1::List1_RightPress(int c) {
     if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot,
                       m_module.results.resultRecords[static_cast<size_t>(c)]))
         m_form2->Form2_Load();
+    else
+        m_dialogs.message(infotext::logNotReadable, MessageButtons::Ok);
     // Without a popup the first tick only stops the watch again.
     m_timer1->start();
 }

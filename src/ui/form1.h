@@ -79,9 +79,11 @@ protected:
 private:
     void BuildConditionPanel();
     void connectCondition(int i);
+    void Combo1_Click(int i, int choice); // the field-selection behaviour of condition i
     void showCondition(int i);
     void showStartButton();
     void showOutcome(const search::Outcome& outcome);
+    static bool isJoinToggle(QObject* watched, QEvent* event);
     void List1_MouseMove(const QMouseEvent* event);
     bool List1_MouseDown(const QMouseEvent* event);
 
@@ -109,6 +111,7 @@ private:
     QWidget* m_picture1 = nullptr;
     QWidget* m_frame2 = nullptr;
     std::array<ConditionWidgets, ConditionPanel::Count> m_conditions;
+    std::array<bool, ConditionPanel::Count> m_fieldChanged{}; // Combo1(i) changed in this pick
     QScrollBar* m_vscroll1 = nullptr;
     QPushButton* m_cmd2 = nullptr;
     std::array<QPushButton*, 2> m_moveStart{};

@@ -348,7 +348,9 @@ void Form2::Text1_MouseDown() {
         m_vscroll1->setValue(m_nav.pushAndGoTo(click.post));
         break;
     case PageClick::OpenAddress:
-        winsys::openAddress(click.address);
+        // An address refused as unsafe is not the browser's failure.
+        if (openableAddress(click.address) && !winsys::openAddress(click.address))
+            Q_EMIT addressNotOpened(click.address);
         break;
     }
 }

@@ -64,6 +64,10 @@ public:
     QScrollBar* vscroll1() const { return m_vscroll1; }
     QLabel* label1() const { return m_label1; }
 
+Q_SIGNALS:
+    // A pressed web address could not be handed to a browser.
+    void addressNotOpened(const QString& address);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,14 +1,23 @@
 #include "infobox.h"
 
+#include "uifont.h"
+
 InfoBox::InfoBox(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
-    // Lines of a tall font may not all fit; then a scroll bar lets them be read.
+    // A long memo may not fit; then a scroll bar lets it be read.
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette p = palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     setPalette(p);
+    setFont(uifont::infoBoxFont());
+}
+
+void InfoBox::keepScrollBarAbove(int pixels) {
+    auto* spacer = new QWidget(this);
+    spacer->setFixedHeight(pixels);
+    addScrollBarWidget(spacer, Qt::AlignBottom);
 }
 
 void InfoBox::setText(const QString& text) {

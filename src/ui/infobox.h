@@ -14,6 +14,10 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text);
 
+    // Keeps the lowest pixels of the box's right edge free of its scroll bar, for a control
+    // that sits over that corner.
+    void keepScrollBarAbove(int pixels);
+
 private:
     QString m_text;
 };

@@ -59,4 +59,8 @@ QString selectionCountText(int checked) {
     return QStringLiteral("選択数") + QString::number(checked);
 }
 
+QString addressNotOpenedText(const QString& address) {
+    return QStringLiteral("(´・ω・`) ブラウザを起動できませんですた。\r\n") + address;
+}
+
 } // namespace infotext

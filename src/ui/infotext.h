@@ -16,4 +16,11 @@ QString resultToolTip(const QString& resultPath, const QString& itemText);
 // "選択数" and the number of checked results.
 QString selectionCountText(int checked);
 
+// Shown when a right press finds the thread's log missing or unreadable.
+inline const QString logNotReadable =
+    QStringLiteral("(´・ω・`) このスレのログが見つからないか、読めませんですた。");
+
+// Shown in the information box when no browser took a pressed address.
+QString addressNotOpenedText(const QString& address);
+
 } // namespace infotext

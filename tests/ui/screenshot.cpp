@@ -4,6 +4,7 @@
 // The file dialog is answered by script; everything else goes through the widgets and the
 // display's own mouse pointer.
 
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
     const QString mainPicture = picture(2);
     const QString popupPicturePath = argc == 4 ? picture(3) : QString();
     QDir::setCurrent(store);
+    prepareJapaneseDesktop(app);
 
     Module1 module;
     ScriptedDialogs dialogs;

@@ -3,10 +3,12 @@
 #include "../common/storefixture.h"
 #include "search/searchrun.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
 #include "ui/scripteddialogs.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,6 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -107,10 +112,17 @@ private Q_SLOTS:
     void geometry();
     void panelScrolling();
     void joiningThroughTheBoxes();
+    void tabbingKeepsTheJoins_data();
+    void tabbingKeepsTheJoins();
     void favoritePick_data();
     void favoritePick();
+    void repickingTheFieldRunsItsBehaviour_data();
+    void repickingTheFieldRunsItsBehaviour();
     void wholeSearch();
+    void checkBoxClickMakesTheItemCurrent();
     void searchWithoutMatch();
+    void disabledListIgnoresThePointer_data();
+    void disabledListIgnoresThePointer();
     void badConditionChangesNothing();
     void checkAndUncheckAll();
     void valueKeyFilter_data();
@@ -290,6 +302,49 @@ void TestForm1::joiningThroughTheBoxes() {
     QCOMPARE(w.combo("Combo1", 2)->currentText(), QStringLiteral("タイトルが"));
 }
 
+void TestForm1::tabbingKeepsTheJoins_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+}
+
+void TestForm1::tabbingKeepsTheJoins() {
+    QFETCH(bool, backwards);
+    Window w;
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QTest::mouseClick(w.check("CheckAnd", 1), Qt::LeftButton);
+    QTest::mouseClick(w.check("CheckOr", 2), Qt::LeftButton);
+    const QList<bool> joins{true, false, false, true};
+    const auto joined = [&w] {
+        return QList<bool>{w.check("CheckAnd", 1)->isChecked(), w.check("CheckOr", 1)->isChecked(),
+                           w.check("CheckAnd", 2)->isChecked(), w.check("CheckOr", 2)->isChecked()};
+    };
+    QCOMPARE(joined(), joins);
+
+    // The press goes to the box that has the focus, the release to the one that has it next.
+    w.widget(QStringLiteral("Cmd1"))->setFocus();
+    QSet<QString> visited;
+    for (int n = 0; n < 80; ++n) {
+        QTest::keyPress(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        QTest::keyRelease(now, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                          backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        visited.insert(now->objectName());
+    }
+    for (const char* box : {"CheckAnd(1)", "CheckOr(1)", "CheckAnd(2)", "CheckOr(2)"})
+        QVERIFY2(visited.contains(QString::fromLatin1(box)), box);
+    QCOMPARE(joined(), joins);
+    QVERIFY(w.widget(QStringLiteral("Frame3(2)"))->isEnabled());
+
+    // Space is a choice: "and" of condition 3 takes the place of its "or".
+    w.check("CheckAnd", 2)->setFocus();
+    QTest::keyClick(w.check("CheckAnd", 2), Qt::Key_Space);
+    QCOMPARE(joined(), (QList<bool>{true, false, true, false}));
+    QVERIFY(w.widget(QStringLiteral("Frame3(2)"))->isEnabled());
+}
+
 void TestForm1::favoritePick_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<int>>("answers"); // to the name question: 1 Yes, 0 No
@@ -340,6 +395,43 @@ void TestForm1::favoritePick() {
     QCOMPARE(w.module.sourcePaths.sourceFolder, pathsSet ? store.root() : QString());
     QCOMPARE(w.module.sourcePaths.logRoot, pathsSet ? store.logRoot() : QString());
     QCOMPARE(w.widget(QStringLiteral("CmdStart"))->isEnabled(), startEnabled);
+}
+
+void TestForm1::repickingTheFieldRunsItsBehaviour_data() {
+    QTest::addColumn<bool>("click"); // on the entry, or else Enter in the open list
+    QTest::newRow("Enter") << false;
+    QTest::newRow("click") << true;
+}
+
+void TestForm1::repickingTheFieldRunsItsBehaviour() {
+    QFETCH(bool, click);
+    Store store;
+    const QString other = store.root() + QStringLiteral("/other.idx");
+    QFile::copy(store.favoritePath(), other);
+    Window w;
+    // Answering No and cancelling leaves the paths chosen and the search button disabled;
+    // the field-selection behaviour is what enables it then.
+    w.dialogs.answerNext(MessageAnswer::No);
+    w.choose(other);
+    QPushButton* start = w.get<QPushButton>(QStringLiteral("CmdStart"));
+    QVERIFY(!start->isEnabled());
+
+    QComboBox* field = w.combo("Combo1", 0);
+    field->showPopup();
+    QAbstractItemView* view = field->view();
+    QTRY_VERIFY(view->isVisible());
+    QCOMPARE(view->currentIndex().row(), 0);
+    if (click) {
+        // The list ignores a release that comes too soon after it opened.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(view->currentIndex()).center());
+    } else {
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(field->currentIndex(), 0);
+    QVERIFY(start->isEnabled());
 }
 
 void TestForm1::wholeSearch() {
@@ -403,6 +495,31 @@ void TestForm1::wholeSearch() {
     QCOMPARE(w.items().size(), 2);
 }
 
+void TestForm1::checkBoxClickMakesTheItemCurrent() {
+    Store store;
+    Window w;
+    w.choose(store.favoritePath());
+    w.combo("Combo1", 0)->setCurrentIndex(11);
+    w.search();
+    QListWidget* list = w.form.list1();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    QCOMPARE(list->currentRow(), 0);
+
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(1));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(1)->text();
+    const QRect box =
+        list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    QCOMPARE(w.checks(), (QList<bool>{true, false}));
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(w.form.label5()->text(), QStringLiteral("選択数1"));
+    QVERIFY(w.form.text1()->text().startsWith(QStringLiteral("現行ログ\r\nNO: 3  ")));
+}
+
 void TestForm1::searchWithoutMatch() {
     Store store;
     Window w;
@@ -417,6 +534,62 @@ void TestForm1::searchWithoutMatch() {
     QCOMPARE(w.form.checkedCount(), 0);
     w.form.CmdSelect_Click(1);
     QCOMPARE(w.form.checkedCount(), 0);
+}
+
+void TestForm1::disabledListIgnoresThePointer_data() {
+    QTest::addColumn<bool>("copy"); // disabled by a copy run, or else by a search without match
+    QTest::newRow("no match") << false;
+    QTest::newRow("after a copy") << true;
+}
+
+void TestForm1::disabledListIgnoresThePointer() {
+    QFETCH(bool, copy);
+    Store store;
+    QTemporaryDir dest;
+    Window w;
+    w.choose(store.favoritePath());
+    w.combo("Combo1", 0)->setCurrentIndex(11);
+    w.search();
+    QListWidget* list = w.form.list1();
+    QWidget* viewport = list->viewport();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    const auto askForToolTip = [&] {
+        QHelpEvent help(QEvent::ToolTip, first, viewport->mapToGlobal(first));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible();
+    };
+    w.moveOverList(first);
+    const QString tip = list->toolTip();
+    QVERIFY(!tip.isEmpty());
+    QVERIFY(askForToolTip());
+    QToolTip::hideText();
+
+    if (copy) {
+        w.dialogs.chooseNext(dest.path() + QStringLiteral("/favorite.idx"));
+        QTest::mouseClick(w.get<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
+        QTest::mouseClick(w.get<QPushButton>(QStringLiteral("MoveStart(0)")), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(w.check("Check2", 0), Qt::LeftButton);
+        w.search();
+    }
+    QVERIFY(!list->isEnabled());
+    QVERIFY(list->count() > 0);
+    const QString info = w.form.text1()->text();
+    const QString selected = w.form.label5()->text();
+    const int current = list->currentRow();
+    const qsizetype boxes = w.dialogs.messages.size();
+
+    w.moveOverList(first);
+    QVERIFY(!askForToolTip());
+    QCOMPARE(list->toolTip(), tip);
+    QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, first);
+    QVERIFY(!w.form.form2()->isOpen());
+    QVERIFY(!w.form.timer1()->isActive());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, first);
+    QCOMPARE(list->currentRow(), current);
+    QCOMPARE(w.form.text1()->text(), info);
+    QCOMPARE(w.form.label5()->text(), selected);
+    QCOMPARE(w.dialogs.messages.size(), boxes);
 }
 
 void TestForm1::badConditionChangesNothing() {

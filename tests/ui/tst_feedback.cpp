@@ -1,0 +1,150 @@
+// What the main window says where a user's press can do nothing: a thread whose log cannot be
+// read, and a web address that no browser takes.
+
+#include "../common/storefixture.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/infobox.h"
+#include "ui/infotext.h"
+#include "ui/module1.h"
+#include "ui/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+namespace {
+
+// "link" has a readable log with an address, "gone" has no log, "folder" a folder in its place.
+class Store : public StoreFixture {
+public:
+    Store() {
+        QList<QByteArray> lines;
+        lines << addThread("301", "link", "a,,d,see http://example.jp/x now\r\n");
+        lines << addIndex("srv.example.jp", "board", "302", record("302", "gone"));
+        QDir().mkpath(logRoot() + QStringLiteral("/srv.example.jp/board/303.dat"));
+        lines << addIndex("srv.example.jp", "board", "303", record("303", "folder"));
+        writeFavorite(lines);
+    }
+
+private:
+    static QByteArray record(const QByteArray& key, const QByteArray& title) {
+        return indexLine({{3, title}, {4, "srv.example.jp"}, {5, "board"}, {6, key}});
+    }
+    QByteArray addThread(const QByteArray& key, const QByteArray& title, const QByteArray& log) {
+        writeFile(logRoot() + QStringLiteral("/srv.example.jp/board/") + QString::fromLatin1(key) +
+                      QStringLiteral(".dat"),
+                  log);
+        return addIndex("srv.example.jp", "board", key, record(key, title));
+    }
+};
+
+class AddressRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+struct Window {
+    Module1 module{QStringLiteral("2024/05/01")};
+    ScriptedDialogs dialogs;
+    Form1 form{module, dialogs};
+
+    explicit Window(const Store& store) {
+        form.form2()->setCursorReader([] { return QPoint(300, 400); });
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qWarning("main window not exposed");
+        dialogs.chooseNext(store.favoritePath());
+        form.Cmd1_Click();
+        form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
+        form.CmdStart_Click();
+    }
+
+    void rightPress(const QString& title) {
+        QListWidget* list = form.list1();
+        const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                          list->visualItemRect(found.first()).center());
+    }
+};
+
+} // namespace
+
+class TestFeedback : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unreadableLog_data();
+    void unreadableLog();
+    void addressWithoutBrowser_data();
+    void addressWithoutBrowser();
+};
+
+void TestFeedback::unreadableLog_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("readable") << "link" << true;
+    QTest::newRow("missing") << "gone" << false;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+void TestFeedback::unreadableLog() {
+    QFETCH(QString, title);
+    QFETCH(bool, opens);
+    Store store;
+    Window w(store);
+    w.rightPress(title);
+    QCOMPARE(w.form.form2()->isOpen(), opens);
+    QCOMPARE(w.dialogs.messages.size(), opens ? 0 : 1);
+    if (!opens) {
+        QCOMPARE(w.dialogs.messages[0].text, infotext::logNotReadable);
+        QCOMPARE(w.dialogs.messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(w.dialogs.messages[0].title, QStringLiteral("Stowlet"));
+    }
+}
+
+void TestFeedback::addressWithoutBrowser_data() {
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("a browser takes it") << true;
+    QTest::newRow("no browser") << false;
+}
+
+void TestFeedback::addressWithoutBrowser() {
+    QFETCH(bool, browser);
+    if (QGuiApplication::platformName() != u"offscreen")
+        QSKIP("needs the offscreen platform, where no browser can be started");
+    Store store;
+    Window w(store);
+    AddressRecorder recorder;
+    if (browser)
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    w.rightPress(QStringLiteral("link"));
+    QVERIFY(w.form.form2()->isOpen());
+    QCoreApplication::processEvents();
+    const QString info = w.form.text1()->text();
+
+    QPlainTextEdit* page = w.form.form2()->text1();
+    const qsizetype at = page->toPlainText().indexOf(QStringLiteral("example.jp"));
+    QVERIFY(at >= 0);
+    QTextCursor place(page->document());
+    place.setPosition(int(at + 2));
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      page->cursorRect(place).center() + QPoint(1, 0));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    QCOMPARE(recorder.opened.size(), browser ? 1 : 0);
+    QCOMPARE(w.form.text1()->text(),
+             browser ? info
+                     : infotext::addressNotOpenedText(QStringLiteral("http://example.jp/x")));
+    QVERIFY(w.form.form2()->isOpen());
+    QVERIFY(w.dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestFeedback)
+#include "tst_feedback.moc"
