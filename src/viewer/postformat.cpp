@@ -42,8 +42,8 @@ QString decodeBody(const QString& bodyField) {
     QString body = QStringLiteral("　　") + bodyField;
     body = ReplaceToken(body, QStringLiteral("</a>"), QString(), false);
     body = ReplaceToken(body, QStringLiteral("＠｀"), QStringLiteral(","), false);
-    // References are decoded before the tags are taken out, so a line-break tag that a
-    // poster typed (stored escaped) breaks the line too.
+    // &lt; and &gt; are undone before the tag passes, so an escaped <br> typed by a poster
+    // also becomes a break.
     body = ReplaceToken(body, QStringLiteral("&lt;"), QStringLiteral("<"), false);
     body = ReplaceToken(body, QStringLiteral("&gt;"), QStringLiteral(">"), false);
     body = StripSpans(body, QStringLiteral("<a href=\""), QStringLiteral("\" target=\"_blank\">"),
