@@ -7,7 +7,7 @@
 
 namespace favoritelist {
 
-// The list holds at most this many lines (line indices 0 to 5000).
+// Longest list accepted; the result table has one slot per line.
 constexpr int MaxLines = 5001;
 
 struct Read {
@@ -19,7 +19,7 @@ struct Read {
 // may hold, gives a message instead of lines.
 Read read(const QString& path);
 
-// A thread's entry number is its position counted from the end of the list.
+// Entry numbers run backwards: the last line is 1, the first is lineCount.
 inline int entryNumber(int lineCount, int lineIndex) {
     return lineCount - lineIndex;
 }

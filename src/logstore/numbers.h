@@ -8,7 +8,7 @@
 // Numbers as the store's text fields and the user's entries hold them.
 namespace numbers {
 
-// Rounds to the nearest whole number, halves to the even neighbour.
+// Banker's rounding (2.5 -> 2, 3.5 -> 4), as every fraction-to-integer step here needs.
 double roundHalfEven(double value);
 
 // Surrounding spaces, an optional sign, digits with an optional decimal fraction; anything

@@ -15,8 +15,8 @@ enum class FavoritePick {
     Accepted, // paths set
 };
 
-// Takes the file name a dialog returned: sets favoritePath, and the folders when the file is
-// there. A name that does not end with exactly "favorite.idx" needs the user's confirmation.
+// Applies a name from the open dialog: favoritePath always, the folders only for a file
+// that exists. Any other name than favorite.idx comes back as AskName for the caller to confirm.
 FavoritePick applyFavoritePick(SourcePaths& paths, const QString& chosen);
 
 namespace favoritepick {

@@ -32,6 +32,11 @@ void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
 }
 
+// ICU's own stop callback lets unmappable "default ignorable" characters (U+200B, U+FEFF …)
+// vanish without an error; a line that loses characters must not be written as if it were whole.
+void refuseUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                      UConverterCallbackReason, UErrorCode*) {}
+
 UConverter* decoder() {
     thread_local ConverterPtr conv = [] {
         UErrorCode err = U_ZERO_ERROR;
@@ -49,12 +54,59 @@ UConverter* encoder() {
         UErrorCode err = U_ZERO_ERROR;
         ConverterPtr c(ucnv_open("windows-31j", &err));
         if (c) {
-            ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                                  &err);
+            ucnv_setFromUCallBack(c.get(), refuseUnmappable, nullptr, nullptr, nullptr, &err);
         }
         return c;
     }();
     return conv.get();
+}
+
+// ICU's "windows-31j" is IBM's table, which permutes 0x1A, 0x1C and 0x7F (as U+001C, U+007F and
+// U+001A) where CP932 keeps every byte below 0x80 as itself. None of the three can be half of a
+// double-byte character, so text is converted in pieces around them and they are copied as
+// they are; ICU never sees them.
+bool isPermutedControl(char16_t c) {
+    return c == 0x1A || c == 0x1C || c == 0x7F;
+}
+
+bool appendDecoded(QString& out, QByteArrayView bytes) {
+    if (bytes.isEmpty())
+        return true;
+    UConverter* conv = decoder();
+    if (!conv)
+        return false;
+    ucnv_resetToUnicode(conv);
+    // CP932 never yields more UTF-16 units than it has bytes.
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t len = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data() + at),
+                                      static_cast<int32_t>(bytes.size()), bytes.data(),
+                                      static_cast<int32_t>(bytes.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.truncate(at + len);
+    return true;
+}
+
+bool appendEncoded(QByteArray& out, QStringView text) {
+    if (text.isEmpty())
+        return true;
+    UConverter* conv = encoder();
+    if (!conv)
+        return false;
+    ucnv_resetFromUnicode(conv);
+    const qsizetype at = out.size();
+    const qsizetype room = text.size() * 2 + 2;
+    out.resize(at + room);
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t len = ucnv_fromUChars(conv, out.data() + at, static_cast<int32_t>(room),
+                                        reinterpret_cast<const UChar*>(text.data()),
+                                        static_cast<int32_t>(text.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.truncate(at + len);
+    return true;
 }
 
 bool isAscii(QByteArrayView bytes) {
@@ -89,19 +141,19 @@ QString decode(QByteArrayView bytes) {
         return QString();
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    UConverter* conv = decoder();
-    if (!conv)
-        return QString(bytes.size(), QChar(0xFFFD));
-    ucnv_resetToUnicode(conv);
-    // CP932 never yields more UTF-16 units than it has bytes.
-    QString out(bytes.size(), Qt::Uninitialized);
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t len =
-        ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-                      bytes.data(), static_cast<int32_t>(bytes.size()), &err);
-    if (U_FAILURE(err))
-        return QString(bytes.size(), QChar(0xFFFD));
-    out.truncate(len);
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        const bool end = i == bytes.size();
+        if (!end && !isPermutedControl(static_cast<unsigned char>(bytes[i])))
+            continue;
+        if (!appendDecoded(out, bytes.sliced(start, i - start)))
+            return QString(bytes.size(), QChar(0xFFFD));
+        if (!end)
+            out.append(QChar(char16_t(static_cast<unsigned char>(bytes[i]))));
+        start = i + 1;
+    }
     return out;
 }
 
@@ -117,18 +169,19 @@ std::optional<QByteArray> encode(const QString& text) {
     }
     if (ascii)
         return text.toLatin1();
-    UConverter* conv = encoder();
-    if (!conv)
-        return std::nullopt;
-    ucnv_resetFromUnicode(conv);
-    QByteArray out(text.size() * 2 + 2, Qt::Uninitialized);
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t len = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                        reinterpret_cast<const UChar*>(text.constData()),
-                                        static_cast<int32_t>(text.size()), &err);
-    if (U_FAILURE(err))
-        return std::nullopt;
-    out.truncate(len);
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && !isPermutedControl(text[i].unicode()))
+            continue;
+        if (!appendEncoded(out, QStringView(text).sliced(start, i - start)))
+            return std::nullopt;
+        if (!end)
+            out.append(static_cast<char>(text[i].unicode()));
+        start = i + 1;
+    }
     return out;
 }
 

@@ -10,8 +10,8 @@
 // Text files of the store: CP932 bytes, lines ended by CR LF or a lone CR.
 namespace storetext {
 
-// Splits raw bytes into lines. CR LF and a lone CR end a line; a lone LF does not.
-// A final terminator yields no empty line after it; empty input yields no lines.
+// Byte-level split, before decoding (CR never occurs inside a double-byte character). CR LF
+// or a bare CR breaks; a bare LF stays in the line. No trailing empty line for a final break.
 QList<QByteArray> splitLines(QByteArrayView bytes);
 
 // CP932 to UTF-16. Bytes that are not valid CP932 become U+FFFD; nothing is dropped.

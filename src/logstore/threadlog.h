@@ -14,8 +14,8 @@ struct ThreadLog {
     // broken file of one huge line would otherwise hold the popup for a long time.
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
-    // Entry i is post i + 1; the entry at lastPost holds endMarker, the ones behind it are
-    // empty. Always LineCount entries.
+    // Fixed size (LineCount); post numbers are index + 1. endMarker sits at lastPost and
+    // the slots after it are blank.
     QStringList logLines = QStringList(LineCount);
     // Index of the end marker: 0 to MaxPosts. Changed only by a load that reads a file.
     int lastPost = 0;

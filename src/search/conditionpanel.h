@@ -56,7 +56,7 @@ public:
     void fillServerList(int i);
     void enableCondition(int i, bool on);
 
-    // A choice in the field selector, by the user or by the program.
+    // Field selector changed; the same path whether a user or the code picked it.
     void selectField(int i, int choice);
     // The value text changed (typing, or picking from the value list).
     void setValueText(int i, const QString& text);

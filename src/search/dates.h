@@ -11,7 +11,7 @@ namespace dates {
 // A calendar date written as year, month and day joined by "/" (or "-"); nothing otherwise.
 std::optional<QDate> read(QStringView text);
 
-// An entered date: a valid date of exactly 10 characters, such as 2002/01/01.
+// A typed date; only the full ten-character form (2002/01/01) is taken.
 std::optional<QDate> readEntered(QStringView text);
 
 // Today as the field selectors offer it.

@@ -8,12 +8,12 @@
 
 namespace transfer {
 
-// Where copied and moved threads go. All empty until the first successful choice; replaced
-// together by each later one.
+// The transfer target. Empty until the user picks a list file; a new pick sets all three
+// at once so they always describe the same tree.
 struct DestinationPaths {
-    QString destListPath; // the destination list file, as the dialog returned it
-    QString destFolder;   // its folder
-    QString destLogRoot;  // the log tree beside it
+    QString destListPath; // path as picked in the save dialog
+    QString destFolder;   // folder holding that file
+    QString destLogRoot;  // destFolder + the log folder
 };
 
 // What the save dialog is asked to show.

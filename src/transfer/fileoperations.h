@@ -40,9 +40,9 @@ public:
     virtual std::optional<bool> entryExists(const QString& path) = 0;
     // Creates one folder level; its parent must exist.
     virtual bool makeFolder(const QString& path) = 0;
-    // Copies a file, replacing a file of the same name at the target only once the whole
-    // content is written. durable: the copy is on the medium before this returns (a move
-    // deletes the source right after).
+    // Writes the copy beside the target and renames it over the target when complete, so an
+    // existing target is never left half-written. durable: also flushed to the disk before
+    // returning, since a move deletes the source once it trusts the copy.
     virtual CopyResult copyFile(const QString& from, const QString& to, bool durable) = 0;
     virtual std::optional<qint64> fileLength(const QString& path) = 0;
     // The attribute word (bits in namespace attribute).

@@ -10,9 +10,8 @@ struct DialogResult {
     bool accepted = false;
 };
 
-// The modal input dialog. The object lives as long as the program; each fInputBox call
-// creates the dialog's window, shows it modally and closes it again, and the result stays
-// readable afterwards.
+// The modal prompt. One object for the program's life; every fInputBox builds a fresh
+// window, runs it modally and drops it, keeping the answer for the caller to read.
 class frmInput {
 public:
     // nFormName: the caption; nMessage: the prompt; nInputBox: the initial text; nSecret:

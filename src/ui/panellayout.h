@@ -46,8 +46,8 @@ struct Layout {
     std::array<QRect, Conditions> dropDowns;
 };
 
-// mHeight: the height of the text "M" in the window's font (twips); fieldItems: the number
-// of entries of the field selectors when the panel is built.
+// mHeight: height of "M" in the window font, in twips; fieldItems: entries in a field
+// selector at build time. Both size the drop-downs.
 Layout compute(const Design& design = Design(), int mHeight = 0, int fieldItems = 0);
 
 // Frame2's top for a scroll value, in twips.

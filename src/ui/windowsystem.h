@@ -19,8 +19,8 @@ namespace winsys {
 // resizing or activating it.
 void SetTopmost(QWidget* window, int flag);
 
-// Scrolls a multi-line text box by characters sideways (negative: to the left) and by lines
-// down (negative: up); the keyboard focus stays where it was.
+// Moves a text box's view by whole characters and lines (negative: left, up) without
+// taking the keyboard focus.
 void ScrollTextHorizontally(QAbstractScrollArea* box, int characters, int lines);
 
 // The item of a list under a point of its client area (viewport pixels), or -1.
@@ -34,7 +34,7 @@ void sizeDropDown(QComboBox* combo, const QRect& pixels);
 QPoint cursorPos();
 void setCursorPos(QPoint screenPixels);
 
-// The width of a vertical scroll bar in pixels.
+// System metric, in pixels; also used as the height of a horizontal bar.
 int scrollBarWidth();
 
 // Ends a mouse press that began in a widget (a drag or a selection under way), as if the

@@ -182,7 +182,7 @@ void ViewerNavigation::jumpKey(KeyAnswer& answer, const InputDialog& ask) {
 // Space, Up and Down. False when the key is refused: a step forward on the end marker or a
 // step back on the first post.
 bool ViewerNavigation::pageKey(KeyAnswer& answer, int keyCode, int shift) {
-    int step = 0; // other modifiers: the post stays and the bar is set to the value it has
+    int step = 0; // any other modifier: no move, the bar is only set again
     if (keyCode == Space) {
         if (shift == None)
             step = 1;

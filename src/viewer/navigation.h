@@ -121,8 +121,8 @@ public:
     // Keys while no popup is open are refused.
     KeyAnswer keyDown(int keyCode, int shift, const InputDialog& ask);
 
-    // A press on a post number in the page: remembers the current place, then goes to post.
-    // Returns the value to set the scroll bar to.
+    // Jump from a clicked post number, pushing the place left onto the history first.
+    // Returns the new scroll-bar value.
     int pushAndGoTo(int post);
 
     // Scroll event of VScroll1: returns the post to show.

@@ -4,22 +4,19 @@
 
 struct ThreadLog;
 
-// A page of the popup: consecutive formatted posts, as many as the text box shows, and the
-// search through the formatted posts.
+// Building the popup's page text from a run of posts, and finding a post by a word.
 
-// How many lines the page text box shows: (H - W * 15) / L rounded half to even, where H is
-// the text box's height in twips, W the system's scroll-bar width in pixels (standing for the
-// height of the box's horizontal scroll bar) and L the height of one line of the box's font
-// in twips. H and L are rounded to whole numbers first; W * 15 and the result are held to the
-// 16-bit range, and an L below 1 counts as 1.
+// Text lines the box can show: its height less a horizontal scroll bar (taken as tall as the
+// system's vertical bar is wide), over one line's height, all in twips and rounded half to
+// even. The 16-bit clamps mirror the integer sizes involved; a line height under 1 is 1.
 int LinesThatFit(double textHeightTwips, int scrollBarWidthPx, double lineHeightTwips);
 
-// The page that begins with post first (held to 0 to lastPost): posts first, first + 1, ...
-// until the text has more line breaks than linesThatFit, the end marker is reached, or 51
-// posts are in. So it holds at least one post; its last one may be cut off by the box.
+// Formatted posts from first (clamped into the log) onward, appended until the box would be
+// overfull, the end marker is in, or the 51-post cap is hit. Never empty; the last post may
+// run past the bottom of the box.
 QString ComposePage(const ThreadLog& log, int first, int linesThatFit);
 
-// The first post at or after from whose display text holds word, ignoring letter case and
-// full/half width (not hiragana/katakana); the end marker counts. -1 when word is empty,
-// from lies outside 0 to lastPost, or no post holds it.
+// Searches the formatted posts forward from from (end marker included) with the folded
+// comparison: case and half/full width ignored, kana kinds kept apart. -1 for an empty word,
+// a start outside the log, or no hit.
 int FindPost(const ThreadLog& log, const QString& word, int from);

@@ -35,8 +35,8 @@ std::optional<qint64> numberAt(const QString& text, qsizetype caret) {
     if (!c.isDigit(p))
         return std::nullopt;
 
-    // Back to the first digit of the leftmost run, crossing a "-" between two runs; a "-"
-    // with no digit before it starts the number and makes it negative.
+    // Walk left over digits, and over a "-" joining two digit runs, to where the number
+    // starts; a leading "-" with nothing before it belongs to the number as its sign.
     qsizetype k = p;
     qsizetype start;
     do {

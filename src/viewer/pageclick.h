@@ -17,12 +17,11 @@ struct PageClick {
     QString address;
 };
 
-// text is the page as it was put into the text box (lines ended by CR LF), caret the number
-// of characters before the caret. A number under or right after the caret (">" or "＞" runs
-// skipped, "12-34" read as 12) jumps when it is a post number 1 to lastPost + 1; otherwise the
-// first address of the caret's line ("http:", else "ttp:" given an "h", else "www." given
-// "http://") opens when the caret is on or after its start. The address ends at the first
-// ASCII space. Only "0" to "9" count as digits.
+// What a press in the page means. text: the page with CR LF breaks; caret: characters before
+// the caret. A post number at the caret (quote marks before it skipped, a range read as its
+// first number, ASCII digits only) wins when it names an existing post; failing that, the
+// first web address on the caret's line opens if the caret is not before it: "http:", else a
+// clipped "ttp:" or a bare "www." with the missing front added. It runs to the next ASCII space.
 PageClick resolvePageClick(const QString& text, int caret, int lastPost);
 
 // The caret in text (lines ended by CR LF) for a caret counted with each line break as one

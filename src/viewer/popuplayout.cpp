@@ -45,8 +45,8 @@ PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
     g.vscrollMaximum = in.lastPost;
     g.window.width = Margin + g.text1.width + g.vscroll1.width + frame;
 
-    // Bottom edge 300 twips below the pointer, left edge 500 left of it, unless the top or
-    // the right edge of the screen is in the way.
+    // Hang the window above and a little left of the pointer, so the pointer starts inside
+    // it; pull it back onto the screen where it would stick out at the top or the right.
     const double top = double(in.cursorY) * TwipsPerPixel - g.window.height + cursorAbove;
     g.window.top = top < 0 ? 0 : top;
     const double x = double(in.cursorX) * TwipsPerPixel;

@@ -65,8 +65,8 @@ PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1);
 PopupGeometry LayoutPopup(const LayoutInput& in,
                           const std::function<TwipSize(double text1Height)>& measure);
 
-// The four border lines of a window w by h twips: top, bottom, left, right. The bottom and
-// right lines lie 30 twips inside the edge, the top and left ones 15.
+// Frame lines of a w x h twip window, in the order top, bottom, left, right. Bottom and
+// right are inset 30 twips, the other two 15.
 std::array<BorderLine, 4> DrawBorder(double w, double h);
 
 // A tick of the pointer watch, with cursorPoint just read.
@@ -75,8 +75,8 @@ enum class WatchAnswer {
     Close,     // close the popup and disable the timer
     StopTimer, // no popup is open: only disable the timer
 };
-// The popup stays while the pointer is at most 45 twips beyond its left, top or bottom edge,
-// or 60 beyond its right edge. popup is the window's place and size in twips.
+// popup is the window's rectangle in twips. A small slack around it (a little more on the
+// right) keeps the popup open while the pointer crosses the frame.
 WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const TwipRect& popup);
 
 } // namespace popuplayout

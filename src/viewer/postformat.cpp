@@ -42,8 +42,8 @@ QString decodeBody(const QString& bodyField) {
     QString body = QStringLiteral("　　") + bodyField;
     body = ReplaceToken(body, QStringLiteral("</a>"), QString(), false);
     body = ReplaceToken(body, QStringLiteral("＠｀"), QStringLiteral(","), false);
-    // References are decoded before the tags are taken out, so a line-break tag that a
-    // poster typed (stored escaped) breaks the line too.
+    // &lt; and &gt; are undone before the tag passes, so an escaped <br> typed by a poster
+    // also becomes a break.
     body = ReplaceToken(body, QStringLiteral("&lt;"), QStringLiteral("<"), false);
     body = ReplaceToken(body, QStringLiteral("&gt;"), QStringLiteral(">"), false);
     body = StripSpans(body, QStringLiteral("<a href=\""), QStringLiteral("\" target=\"_blank\">"),
@@ -128,17 +128,20 @@ QString ReplaceToken(const QString& text, const QString& token, const QString& r
 
 namespace {
 
-// Whether an opening token could begin inside the replacement (wholly, or running on into
-// the text after it).
-bool openCanStartIn(const QString& replacement, const QString& open) {
-    if (replacement.contains(open))
-        return true;
-    const qsizetype most = std::min(replacement.size(), open.size() - 1);
-    for (qsizetype k = 1; k <= most; ++k) {
-        if (QStringView(replacement).last(k) == QStringView(open).first(k))
-            return true;
-    }
-    return false;
+// Where a token occurs first in head + text[pos..], when that occurrence starts inside head
+// (possibly running on into the text); -1 otherwise. Only a few characters of the text can
+// take part, so the search runs over head and those alone.
+qsizetype findStartingIn(const QString& head, qsizetype from, const QString& text, qsizetype pos,
+                         const QString& token, Qt::CaseSensitivity cs) {
+    if (from >= head.size())
+        return -1;
+    const QStringView headPart = QStringView(head).sliced(from);
+    if (cs == Qt::CaseSensitive && !headPart.contains(token.front()))
+        return -1;
+    QString window = headPart.toString();
+    window += QStringView(text).sliced(pos, std::min(token.size() - 1, text.size() - pos));
+    const qsizetype at = window.indexOf(token, 0, cs);
+    return at >= 0 && at < headPart.size() ? from + at : -1;
 }
 
 } // namespace
@@ -147,39 +150,48 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
                    const QString& replacement) {
     if (text.isEmpty() || open.isEmpty() || close.isEmpty())
         return text;
-    qsizetype start = findToken(text, open);
-    if (start < 0)
-        return text;
+    // What is left to strip is head (the replacement of the last span, empty at first)
+    // followed by text from pos: each step reads the text once, whatever the replacement
+    // holds. Qt folds case one code unit for one, so a close match is as long as close.
     QString result;
-    if (!openCanStartIn(replacement, open)) {
-        // The search for the next span goes on in "replacement + what follows close"; when the
-        // replacement cannot begin a span that is the text after close, so one pass will do.
-        // Qt folds case one code unit for one, so a match is as long as close.
-        qsizetype pos = 0;
-        for (; start >= 0; start = findToken(text, open, pos)) {
-            const qsizetype end = text.indexOf(close, start, Qt::CaseInsensitive);
-            if (end < 0)
+    QString head;
+    qsizetype pos = 0;
+    for (;;) {
+        qsizetype openAt = findStartingIn(head, 0, text, pos, open, Qt::CaseSensitive);
+        qsizetype closeEnd = -1; // in text
+        if (openAt >= 0) {
+            const qsizetype closeAt =
+                findStartingIn(head, openAt, text, pos, close, Qt::CaseInsensitive);
+            if (closeAt >= 0) {
+                // A close inside the replacement takes nothing from the text: the next step
+                // would find the same span in the same replacement again, for ever. Stop as
+                // if it had no close.
+                if (closeAt + close.size() <= head.size())
+                    break;
+                closeEnd = pos + closeAt + close.size() - head.size();
+            } else {
+                const qsizetype at = text.indexOf(close, pos, Qt::CaseInsensitive);
+                if (at < 0)
+                    break;
+                closeEnd = at + close.size();
+            }
+            result += QStringView(head).first(openAt);
+        } else {
+            openAt = findToken(text, open, pos);
+            if (openAt < 0)
                 break;
-            result += QStringView(text).sliced(pos, start - pos);
-            result += replacement;
-            pos = end + close.size();
+            const qsizetype at = text.indexOf(close, openAt, Qt::CaseInsensitive);
+            if (at < 0)
+                break;
+            closeEnd = at + close.size();
+            result += head;
+            result += QStringView(text).sliced(pos, openAt - pos);
         }
-        result += QStringView(text).sliced(pos);
-        return result;
+        head = replacement;
+        pos = closeEnd;
     }
-    QString rest = text;
-    for (; start >= 0; start = findToken(rest, open)) {
-        const qsizetype end = rest.indexOf(close, start, Qt::CaseInsensitive);
-        if (end < 0)
-            break;
-        // A close inside the opening token with a replacement as long as the span would give
-        // the same rest again, for ever: such a step ends the stripping instead.
-        if (end + close.size() - start <= replacement.size())
-            break;
-        result += QStringView(rest).first(start);
-        rest = replacement + rest.sliced(end + close.size());
-    }
-    result += rest;
+    result += head;
+    result += QStringView(text).sliced(pos);
     return result;
 }
 

@@ -4,28 +4,27 @@
 
 struct ThreadLog;
 
-// Turns a line of a thread log into the text the popup shows for that post. Nothing is kept
-// between calls.
+// Log line to popup text, and the small rewriting helpers it is built from. All pure.
 
-// The display text of the log line of post index: a header line with number, mail, name and
-// date, the body in indented lines, and an empty line. Always holds at least three CR LF.
-// Missing fields (a line with fewer than four) count as empty.
+// One post as the popup shows it: header, indented body lines, then a blank line (so the
+// result never has fewer than three CR LF). A short log line is read as if its missing
+// fields were empty.
 QString FormatPost(const QString& logLine, int index);
 // The same for entry index of a loaded log (0 to lastPost).
 QString FormatPost(const ThreadLog& log, int index);
 
-// Replaces every occurrence of token (exact comparison, never searched again inside a
-// replacement). With collapse, each pair of back-to-back tokens met from the left is left as
-// one unreplaced token instead, for a later pass to replace. token must not be empty.
+// Left-to-right, case-sensitive replacement; inserted text is not rescanned. collapse turns
+// each adjacent token pair into a single token left for a second pass, which is how runs of
+// <br> are halved. token must not be empty.
 QString ReplaceToken(const QString& text, const QString& token, const QString& replacement,
                      bool collapse);
 
-// Replaces each span from open (exact comparison) to the next close at or after it (case
-// insensitive, full and half width kept apart) by replacement. A span without a close ends
-// the stripping: it and everything after it stay as they are. open and close must not be
-// empty (the text is then returned as it is).
+// Cuts out open ... close spans (open matched exactly, close ignoring case but not width)
+// and puts replacement in their place; the search resumes at the start of the replacement.
+// An unclosed open, or a close found inside the replacement itself (which would repeat
+// without end), stops the work and keeps the rest. Empty open or close: text unchanged.
 QString StripSpans(const QString& text, const QString& open, const QString& close,
                    const QString& replacement);
 
-// The number of CR LF pairs in text; a lone CR or LF does not count.
+// CR LF pairs only: the paging measures lines by them.
 int CountLineBreaks(const QString& text);

@@ -10,7 +10,9 @@ private Q_SLOTS:
     void splitLines();
     void decode_data();
     void decode();
+    void keepsEveryByteBelow80();
     void readsFilesAndFirstLines();
+    void writesReadLinesBackByteForByte();
     void appendsCp932WithCrLf();
     void refusesUnencodableText();
 };
@@ -53,12 +55,28 @@ void TestStoreText::decode_data() {
     QTest::newRow("invalid FF") << QByteArray("\xff") << QStringLiteral("\uFFFD");
     QTest::newRow("cut pair") << QByteArray("a\x82") << QStringLiteral("a\uFFFD");
     QTest::newRow("bad trail") << QByteArray("\x82\x00z", 3) << QString::fromUtf16(u"\uFFFD\0z", 3);
+    // 1A, 1C and 7F read as themselves, with or without a double-byte character in the line.
+    QTest::newRow("controls alone") << QByteArray("\x1a\x1c\x7f") << QStringLiteral("\x1a\x1c\x7f");
+    QTest::newRow("controls beside kana")
+        << QByteArray("\x82\xa0\x1a\x1c\x7f\xb1") << QStringLiteral("あ\x1a\x1c\x7fｱ");
+    QTest::newRow("control after cut pair")
+        << QByteArray("\x82\x1a") << QStringLiteral("\uFFFD\x1a");
 }
 
 void TestStoreText::decode() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(storetext::decode(bytes), text);
+}
+
+void TestStoreText::keepsEveryByteBelow80() {
+    // Beside a double-byte character, so that the whole line goes through the converter.
+    for (int b = 0; b < 0x80; ++b) {
+        const QByteArray bytes = QByteArray("\x82\xa0") + char(b);
+        const QString text = QStringLiteral("あ") + QChar(char16_t(b));
+        QCOMPARE(storetext::decode(bytes), text);
+        QCOMPARE(storetext::encode(text), bytes);
+    }
 }
 
 void TestStoreText::readsFilesAndFirstLines() {
@@ -100,9 +118,34 @@ void TestStoreText::appendsCp932WithCrLf() {
     QCOMPARE(f.readAll(), QByteArray("\x83\x5c\\\x94\xc2\\1.idx\r\n\x81\x60\r\n"));
 }
 
+void TestStoreText::writesReadLinesBackByteForByte() {
+    const QByteArray bytes("\x83\x5c\x1a\\\x94\xc2\x1c\\1\x7f.idx\r\n"
+                           "\x1a\x1c\x7f\x81\x60\r\n"
+                           "\xb6\xde\x7f~\\\r\n");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.idx"));
+    QFile f(source);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const std::optional<QStringList> lines = storetext::readLines(source);
+    QVERIFY(lines);
+    QCOMPARE(lines->size(), 3);
+    QCOMPARE(lines->at(0), QStringLiteral("ソ\x1a\\板\x1c\\1\x7f.idx"));
+    const QString copy = dir.filePath(QStringLiteral("copy.idx"));
+    for (const QString& line : *lines)
+        QVERIFY(storetext::appendLine(copy, line));
+    QFile c(copy);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), bytes);
+}
+
 void TestStoreText::refusesUnencodableText() {
     QVERIFY(!storetext::encode(QStringLiteral("a\U0001F600")));
     QVERIFY(!storetext::encode(QStringLiteral("한")));
+    // Characters ICU would drop without a word instead of refusing.
+    QVERIFY(!storetext::encode(QStringLiteral("あ\u200B")));
+    QVERIFY(!storetext::encode(QStringLiteral("\uFEFFあ")));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.idx"));
     QVERIFY(!storetext::appendLine(path, QStringLiteral("한\\b\\1.idx")));

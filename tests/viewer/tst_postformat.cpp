@@ -220,6 +220,33 @@ void TestPostFormat::stripSpans_data() {
                                                 << "D"
                                                 << "ab,d"
                                                 << "ab,d";
+    // The next span may begin inside the replacement, also when that span is no longer than
+    // the replacement; a close that lies wholly inside the replacement would repeat for ever.
+    QTest::newRow("open inside replacement") << "ab"
+                                             << "a"
+                                             << "b"
+                                             << "ba"
+                                             << "ba";
+    QTest::newRow("short span, long replacement") << "<b>x"
+                                                  << "<"
+                                                  << ">"
+                                                  << "<<<"
+                                                  << "<<<x";
+    QTest::newRow("open runs from replacement into text") << "<ax>ab>"
+                                                          << "<a"
+                                                          << ">"
+                                                          << "<"
+                                                          << "<";
+    QTest::newRow("close runs from replacement into text") << "abcc"
+                                                           << "a"
+                                                           << "bc"
+                                                           << "zab"
+                                                           << "zzab";
+    QTest::newRow("close inside replacement ends") << "x[]y"
+                                                   << "["
+                                                   << "]"
+                                                   << "[]z"
+                                                   << "x[]zy";
     QTest::newRow("open is exact") << "A[x]"
                                    << "a"
                                    << "]"
