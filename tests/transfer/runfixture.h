@@ -41,8 +41,11 @@ struct Setup {
         results = Trees::resultsOf(inListOrder);
         window.showResults(results);
     }
+    int batchLimit = TransferRun::batchLimit;
+
     RunOutcome run(TransferMode mode, const DestinationPaths& destination) {
         TransferRun transfer(window, ops);
+        transfer.setBatchLimit(batchLimit);
         return transfer.run(mode, results, trees.logRoot(), destination);
     }
     RunOutcome run(TransferMode mode) { return run(mode, trees.destination()); }

@@ -87,7 +87,12 @@ void TestTransferFaults::faultInTheMiddleOfAMove_data() {
         << F::MakeFolder << QStringLiteral("dst/log/sb/bb") << 9 << true << true << true << true;
     QTest::newRow("source test fails")
         << F::Exists << srcDat << 7 << false << false << true << false;
-    QTest::newRow("line not written") << F::Line << line << 17 << false << false << false << false;
+    // Unlisted, B stays in the source tree, where its list names it.
+    QTest::newRow("line not written") << F::Line << line << 17 << true << true << false << true;
+    QTest::newRow("log copy not flushed")
+        << F::Flush << dstDat << 19 << true << true << true << true;
+    QTest::newRow("board folder not flushed")
+        << F::Flush << QStringLiteral("dst/log/sb/bb") << 19 << true << true << true << true;
     // Deleted, B's files would be named by neither list.
     QTest::newRow("line not encodable") << F::Encode << line << 16 << true << true << false << true;
     QTest::newRow("list not closed")
