@@ -19,6 +19,11 @@ struct FileIdentity {
     friend bool operator!=(const FileIdentity& a, const FileIdentity& b) { return !(a == b); }
 };
 
+// Asks the system to start writing a file's content out, without waiting. Flushing a group of
+// files goes much faster when every one of them was started first. Only a hint: false when it
+// could not be given, and the flush itself still decides.
+bool startFlush(const QString& path);
+
 // The content of a written file is on the medium when these return true.
 bool flushFile(const QString& path);
 bool flushFile(QFileDevice& open);

@@ -36,6 +36,19 @@ FileIdentity identityOf(const struct stat& st) {
 
 } // namespace
 
+bool startFlush(const QString& path) {
+#ifdef Q_OS_LINUX
+    const int fd = openForFlush(path, O_RDONLY | O_NONBLOCK);
+    const bool started = fd >= 0 && ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return started;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
 bool flushFile(const QString& path) {
     // Reading is enough: fsync flushes the file, not the descriptor's writes.
     return flushPath(path, O_RDONLY | O_NONBLOCK);

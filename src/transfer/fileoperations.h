@@ -54,7 +54,10 @@ public:
     virtual bool removeFolder(const QString& path) = 0;
 
     // Copies do not reach the medium on their own; a move flushes them, a group at a time,
-    // before it deletes their sources. The file's content is on the medium:
+    // before it deletes their sources. This starts writing a file out without waiting, so
+    // that the flushes of a group go out together; a hint only:
+    virtual void startFlush(const QString& path) = 0;
+    // The file's content is on the medium:
     virtual bool flushFile(const QString& path) = 0;
     // The folder's entries (files renamed into it, folders made in it) are on the medium:
     virtual bool flushFolder(const QString& path) = 0;

@@ -223,6 +223,10 @@ bool LocalFileOperations::removeFolder(const QString& path) {
     return !path.isEmpty() && QDir().rmdir(path);
 }
 
+void LocalFileOperations::startFlush(const QString& path) {
+    platform::startFlush(path);
+}
+
 bool LocalFileOperations::flushFile(const QString& path) {
     return platform::flushFile(path);
 }

@@ -35,6 +35,7 @@ public:
     bool deleteFile(const QString& path) override;
     std::optional<QStringList> listFolder(const QString& path) override;
     bool removeFolder(const QString& path) override;
+    void startFlush(const QString& path) override;
     bool flushFile(const QString& path) override;
     bool flushFolder(const QString& path) override;
 

@@ -279,7 +279,14 @@ void TransferRun::finishBatch() {
 }
 
 void TransferRun::flushCopies() {
-    // The files' bytes first, then the folders that hold their new names.
+    // The files' bytes first, then the folders that hold their new names. All the writes are
+    // started before the first flush waits, so that they go out together.
+    for (const Pending& pending : m_batch) {
+        if (pending.copied) {
+            m_files.startFlush(pending.paths.destIndex);
+            m_files.startFlush(pending.paths.destLog);
+        }
+    }
     QSet<QString> boards;
     for (Pending& pending : m_batch) {
         if (!pending.copied)

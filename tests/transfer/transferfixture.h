@@ -213,6 +213,10 @@ public:
         return done("removeFolder", path,
                     !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path));
     }
+    void startFlush(const QString& path) override {
+        LocalFileOperations::startFlush(path);
+        done("startFlush", path, true);
+    }
     bool flushFile(const QString& path) override {
         return done("flushFile", path, !hit(Flush, path) && LocalFileOperations::flushFile(path));
     }
