@@ -62,7 +62,7 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
     m_clearedFolders.clear();
     m_batch.clear();
     m_madeFolderParents.clear();
-    m_deletionsStopped = false;
+    m_listInDoubt = false;
 
     // A reading that fails is taken as too little space: the user is asked.
     const std::optional<qint64> space = readFreeSpace();
@@ -252,20 +252,22 @@ void TransferRun::finishBatch() {
     listed.reserve(m_batch.size());
     for (const Pending& pending : m_batch)
         listed.push_back(writeLine(pending.item));
+    const bool anyListed = std::find(listed.cbegin(), listed.cend(), true) != listed.cend();
+    if (move && anyListed && !m_listInDoubt && !m_files.flushList()) {
+        // What reached the list before cannot be vouched for either.
+        fail(TransferError::NotFlushed);
+        m_listInDoubt = true;
+    }
+    // Lines that went into a file no longer at the list's path are lost to the user, for a
+    // copy as well: the run must not end as a success.
+    if (anyListed && !m_listInDoubt && !m_files.listIsAtItsPath()) {
+        fail(TransferError::ListReplaced);
+        m_listInDoubt = true;
+    }
     if (move) {
-        const bool anyListed = std::find(listed.cbegin(), listed.cend(), true) != listed.cend();
-        if (anyListed && !m_deletionsStopped && !m_files.flushList()) {
-            // What reached the list before cannot be vouched for either.
-            fail(TransferError::NotFlushed);
-            m_deletionsStopped = true;
-        }
-        if (!m_deletionsStopped && !m_files.listIsAtItsPath()) {
-            fail(TransferError::ListReplaced);
-            m_deletionsStopped = true;
-        }
         for (size_t i = 0; i < m_batch.size(); ++i) {
             const Pending& pending = m_batch[i];
-            if (pending.durable && listed[i] && !m_deletionsStopped)
+            if (pending.durable && listed[i] && !m_listInDoubt)
                 deleteSources(pending.paths);
             if (m_deleteEmptied) {
                 const QString sourceBoard = storepaths::folderPart(pending.paths.sourceIndex);

@@ -138,7 +138,7 @@ private:
     // Folders holding folders made since the last flush.
     QSet<QString> m_madeFolderParents;
     // Set when the list cannot be trusted any more: no source is deleted after that.
-    bool m_deletionsStopped = false;
+    bool m_listInDoubt = false;
 };
 
 } // namespace transfer

@@ -280,14 +280,18 @@ void TestTransferFaults::lineWithoutCp932Form() {
 }
 
 void TestTransferFaults::listLostDuringTheRun_data() {
+    QTest::addColumn<TransferMode>("mode");
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("error");
-    QTest::newRow("another file renamed over it") << QStringLiteral("replace") << 20;
-    QTest::newRow("removed") << QStringLiteral("remove") << 20;
-    QTest::newRow("flush fails") << QStringLiteral("flush") << 19;
+    QTest::newRow("another file renamed over it")
+        << TransferMode::Move << QStringLiteral("replace") << 20;
+    QTest::newRow("removed") << TransferMode::Move << QStringLiteral("remove") << 20;
+    QTest::newRow("flush fails") << TransferMode::Move << QStringLiteral("flush") << 19;
+    QTest::newRow("copy, replaced") << TransferMode::Copy << QStringLiteral("replace") << 20;
 }
 
 void TestTransferFaults::listLostDuringTheRun() {
+    QFETCH(TransferMode, mode);
     QFETCH(QString, how);
     QFETCH(int, error);
     Setup s;
@@ -316,7 +320,7 @@ void TestTransferFaults::listLostDuringTheRun() {
         };
     }
 
-    const RunOutcome outcome = s.run(TransferMode::Move);
+    const RunOutcome outcome = s.run(mode);
 
     QCOMPARE(outcome.errorMemory, error);
     checkErrorShown(s.window, error);
