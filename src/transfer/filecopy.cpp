@@ -97,9 +97,10 @@ CopyResult copyReplacing(const QString& from, const QString& to, bool durable) {
     // CopyFile keeps the modification time and the attributes.
     if (!CopyFileW(source.c_str(), temporary.c_str(), TRUE))
         return CopyResult::Failed;
+    // The rename is written through either way: a move counts the copy as safe once its content
+    // is flushed, and by then its name must be on the disk too.
     if ((durable && !syncFile(temporary)) ||
-        !MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
+        !platform::replaceFile(QString::fromStdWString(temporary.wstring()), to)) {
         fs::remove(temporary, ec);
         return CopyResult::Failed;
     }

@@ -41,8 +41,7 @@ public:
     // Creates one folder level; its parent must exist.
     virtual bool makeFolder(const QString& path) = 0;
     // Copies a file, replacing a file of the same name at the target only once the whole
-    // content is written. durable: the copy is on the medium before this returns (a move
-    // deletes the source right after).
+    // content is written. durable: the copy is on the medium before this returns.
     virtual CopyResult copyFile(const QString& from, const QString& to, bool durable) = 0;
     virtual std::optional<qint64> fileLength(const QString& path) = 0;
     // The attribute word (bits in namespace attribute).
