@@ -60,6 +60,7 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
     m_items.clear();
     m_knownFolders.clear();
     m_clearedFolders.clear();
+    m_removedFolders.clear();
     m_batch.clear();
     m_madeFolderParents.clear();
     m_listInDoubt = false;
@@ -351,15 +352,16 @@ bool TransferRun::copiesConfirmed(const ThreadPaths& paths) {
 }
 
 void TransferRun::deleteSources(const ThreadPaths& paths) {
-    if (!copiesConfirmed(paths)) {
-        fail(TransferError::CopyUnconfirmed);
-        return;
-    }
+    // Gone already when the favorite list named the thread twice in one group.
     const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
     if (!indexFound)
         fail(TransferError::SourceTestFailed);
     if (isMissing(indexFound))
         return;
+    if (!copiesConfirmed(paths)) {
+        fail(TransferError::CopyUnconfirmed);
+        return;
+    }
     // An index file marked read-only and nothing else is the user's sign to keep the thread's
     // files. Attributes that cannot be read keep them too: what was copied stays in both trees.
     const std::optional<int> word = m_files.attributes(paths.sourceIndex);
@@ -377,6 +379,9 @@ void TransferRun::deleteSources(const ThreadPaths& paths) {
 }
 
 void TransferRun::removeIfEmpty(const QString& folder) {
+    // A thread named twice in one group comes back to a folder already removed.
+    if (m_removedFolders.contains(folder))
+        return;
     const std::optional<QStringList> entries = m_files.listFolder(folder);
     if (!entries) {
         fail(TransferError::FolderUnreadable);
@@ -389,7 +394,9 @@ void TransferRun::removeIfEmpty(const QString& folder) {
     }
     for (const QString& name : *entries)
         m_files.deleteFile(folder + u'/' + name);
-    if (!m_files.removeFolder(folder))
+    if (m_files.removeFolder(folder))
+        m_removedFolders.insert(folder);
+    else
         fail(TransferError::FolderNotRemoved);
 }
 

@@ -131,6 +131,8 @@ private:
     QSet<QString> m_knownFolders;
     // Destination folders this run has cleared of a killed run's temporary files.
     QSet<QString> m_clearedFolders;
+    // Source folders this run has removed.
+    QSet<QString> m_removedFolders;
 
     int m_batchLimit = batchLimit;
     std::vector<Pending> m_batch;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void durableBeforeEachDeletion_data();
     void durableBeforeEachDeletion();
     void leftoversOfAKilledRun();
+    void threadListedTwice();
 };
 
 void TestTransferFaults::destinationIsTheSourceByAnotherPath_data() {
@@ -427,6 +428,21 @@ void TestTransferFaults::leftoversOfAKilledRun() {
     expectedLeft.sort();
     QCOMPARE(left, expectedLeft);
     QVERIFY(!exists(s.trees.source(QStringLiteral("s"))));
+}
+
+// Both lines are moved in one group: the second finds its sources gone, which is no failure.
+void TestTransferFaults::threadListedTwice() {
+    Setup s;
+    const ThreadRecord a =
+        s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"), "A\r\n");
+    s.use({a, a});
+    s.window.answers = {true, true};
+
+    QCOMPARE(s.run(TransferMode::Move).errorMemory, 0);
+
+    checkTransferred(s, QStringLiteral("s/b/1"), "A\r\n", true);
+    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\ns\\b\\1.idx\r\n"));
+    checkCompleted(s.window);
 }
 
 QTEST_MAIN(TestTransferFaults)
