@@ -62,10 +62,11 @@ struct RunOutcome {
 // complete in the source tree or complete in the destination tree with its line on the medium
 // in the destination list. Flushing each file on its own would make a move of thousands of
 // small threads crawl, so threads go in groups: the run copies up to batchLimit threads (or
-// those copied within batchSeconds), flushes their files and folders once, appends their lines
-// and flushes the list once, checks that the list is still the file at its path, and only then
-// deletes the group's sources. A thread whose line or flush fails keeps its sources. A copy
-// writes the same lines in the same groups but flushes nothing.
+// those copied within batchMilliseconds), flushes their files and folders once, appends their
+// lines and flushes the list once, checks that the list is still the file at its path, and only
+// then deletes the group's sources. A thread whose line or flush fails keeps its sources; a list
+// that fails to flush or was replaced by another program stops all deletions for the rest of
+// the run. A copy writes the same lines in the same groups but flushes nothing.
 class TransferRun {
 public:
     static constexpr qint64 startSpaceLimit = 10'000'000;
