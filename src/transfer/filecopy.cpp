@@ -1,8 +1,11 @@
 #include "filecopy.h"
 
+#include "platform/durablefile.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,9 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const QString temporaryPrefix = QStringLiteral(".stowlet-");
+const QString temporarySuffix = QStringLiteral(".part");
+
 QString temporaryName() {
-    return QStringLiteral(".stowlet-") +
-           QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
+    return temporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) +
+           temporarySuffix;
 }
 
 QString folderOf(const QString& path) {
@@ -37,6 +43,16 @@ QString folderOf(const QString& path) {
 }
 
 } // namespace
+
+bool isTemporaryName(const QString& name) {
+    if (!name.startsWith(temporaryPrefix) || !name.endsWith(temporarySuffix))
+        return false;
+    const QStringView digits = QStringView(name).sliced(
+        temporaryPrefix.size(), name.size() - temporaryPrefix.size() - temporarySuffix.size());
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+    });
+}
 
 #ifdef Q_OS_WIN
 
@@ -81,9 +97,10 @@ CopyResult copyReplacing(const QString& from, const QString& to, bool durable) {
     // CopyFile keeps the modification time and the attributes.
     if (!CopyFileW(source.c_str(), temporary.c_str(), TRUE))
         return CopyResult::Failed;
+    // The rename is written through either way: a move counts the copy as safe once its content
+    // is flushed, and by then its name must be on the disk too.
     if ((durable && !syncFile(temporary)) ||
-        !MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
+        !platform::replaceFile(QString::fromStdWString(temporary.wstring()), to)) {
         fs::remove(temporary, ec);
         return CopyResult::Failed;
     }
@@ -142,11 +159,6 @@ bool copyContent(int in, int out, off_t length) {
     }
 }
 
-bool syncFolder(const QString& folder) {
-    const Fd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.fd >= 0 && ::fsync(fd.fd) == 0;
-}
-
 } // namespace
 
 CopyResult copyReplacing(const QString& from, const QString& to, bool durable) {
@@ -182,11 +194,11 @@ CopyResult copyReplacing(const QString& from, const QString& to, bool durable) {
     bool ok = copyContent(in.fd, outFd, source.st_size) && ::futimens(outFd, times) == 0 &&
               (!durable || ::fsync(outFd) == 0);
     ok = ::close(outFd) == 0 && ok; // a failed close can mean a failed write
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+    if (!ok || !platform::replaceFile(QFile::decodeName(temporary), to)) {
         ::unlink(temporary.constData());
         return CopyResult::Failed;
     }
-    if (durable && !syncFolder(folder))
+    if (durable && !platform::flushFolder(folder))
         return CopyResult::Failed;
     return CopyResult::Copied;
 }

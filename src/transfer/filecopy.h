@@ -13,4 +13,8 @@ namespace transfer {
 // before this returns.
 CopyResult copyReplacing(const QString& from, const QString& to, bool durable);
 
+// Whether a file name is one copyReplacing() gives its temporary files. A process killed during
+// a copy leaves such a file behind; nothing else is named this way.
+bool isTemporaryName(const QString& name);
+
 } // namespace transfer

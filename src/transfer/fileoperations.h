@@ -41,8 +41,8 @@ public:
     // Creates one folder level; its parent must exist.
     virtual bool makeFolder(const QString& path) = 0;
     // Writes the copy beside the target and renames it over the target when complete, so an
-    // existing target is never left half-written. durable: also flushed to the disk before
-    // returning, since a move deletes the source once it trusts the copy.
+    // existing target is never left half-written. durable: the copy is on the medium before
+    // this returns.
     virtual CopyResult copyFile(const QString& from, const QString& to, bool durable) = 0;
     virtual std::optional<qint64> fileLength(const QString& path) = 0;
     // The attribute word (bits in namespace attribute).
@@ -53,12 +53,25 @@ public:
     // Removes a folder only when it is empty.
     virtual bool removeFolder(const QString& path) = 0;
 
+    // Copies do not reach the medium on their own; a move flushes them, a group at a time,
+    // before it deletes their sources. This starts writing a file out without waiting, so
+    // that the flushes of a group go out together; a hint only:
+    virtual void startFlush(const QString& path) = 0;
+    // The file's content is on the medium:
+    virtual bool flushFile(const QString& path) = 0;
+    // The folder's entries (files renamed into it, folders made in it) are on the medium:
+    virtual bool flushFolder(const QString& path) = 0;
+
     // The destination list: opened for appending (created when missing) for the whole run.
     virtual bool openList(const QString& path) = 0;
     // Appends text and CR LF in CP932.
     virtual LineResult appendListLine(const QString& text) = 0;
-    // Whether appendListLine() can encode the text, asked before anything is written.
-    virtual bool isListLineEncodable(const QString& text) = 0;
+    // The lines appended so far, and the list's own name when the open created it, are on the
+    // medium.
+    virtual bool flushList() = 0;
+    // Whether the open list is still the file at its path. Another program may have renamed a
+    // file over it or removed it; lines written since then went into a file nobody will read.
+    virtual bool listIsAtItsPath() = 0;
     virtual bool closeList() = 0;
 
     // The free-space reading of the file system holding the path, as text in the locale's

@@ -223,17 +223,47 @@ bool LocalFileOperations::removeFolder(const QString& path) {
     return !path.isEmpty() && QDir().rmdir(path);
 }
 
+void LocalFileOperations::startFlush(const QString& path) {
+    platform::startFlush(path);
+}
+
+bool LocalFileOperations::flushFile(const QString& path) {
+    return platform::flushFile(path);
+}
+
+bool LocalFileOperations::flushFolder(const QString& path) {
+    return platform::flushFolder(path);
+}
+
 bool LocalFileOperations::openList(const QString& path) {
     closeList();
     m_lineEndPending = false;
+    const bool existed = QFileInfo::exists(path);
     auto file = std::make_unique<QFile>(path);
     // Unbuffered, so that a failed line cannot be written later from a buffer.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     const qint64 size = file->size();
     m_lineEndPending = size > 0 && !endsWithLineEnd(path, size);
+    m_listIdentity = platform::identityOf(*file);
+    m_listNameFlushed = existed;
     m_list = std::move(file);
     return true;
+}
+
+bool LocalFileOperations::flushList() {
+    if (!m_list || !platform::flushFile(*m_list))
+        return false;
+    if (!m_listNameFlushed)
+        m_listNameFlushed = platform::flushFolder(QFileInfo(m_list->fileName()).absolutePath());
+    return m_listNameFlushed;
+}
+
+bool LocalFileOperations::listIsAtItsPath() {
+    if (!m_list || !m_listIdentity)
+        return false;
+    const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_list->fileName());
+    return atPath && *atPath == *m_listIdentity;
 }
 
 LineResult LocalFileOperations::appendListLine(const QString& text) {
@@ -257,16 +287,13 @@ LineResult LocalFileOperations::appendListLine(const QString& text) {
     return LineResult::Written;
 }
 
-bool LocalFileOperations::isListLineEncodable(const QString& text) {
-    return storetext::encode(text).has_value();
-}
-
 bool LocalFileOperations::closeList() {
     if (!m_list)
         return true;
     m_list->close();
     const bool closed = m_list->error() == QFileDevice::NoError;
     m_list.reset();
+    m_listIdentity.reset();
     return closed;
 }
 

@@ -3,6 +3,8 @@
 #include "fileoperations.h"
 #include "freespace.h"
 
+#include "platform/durablefile.h"
+
 #include <QFile>
 #include <QLocale>
 
@@ -33,13 +35,18 @@ public:
     bool deleteFile(const QString& path) override;
     std::optional<QStringList> listFolder(const QString& path) override;
     bool removeFolder(const QString& path) override;
+    void startFlush(const QString& path) override;
+    bool flushFile(const QString& path) override;
+    bool flushFolder(const QString& path) override;
 
     // A list that does not end with a line end gets CR LF before the first appended line, so
     // that the new line does not run into its last one.
     bool openList(const QString& path) override;
     // A line that fails half-way is cut off again, so the list never keeps half a line.
     LineResult appendListLine(const QString& text) override;
-    bool isListLineEncodable(const QString& text) override;
+    bool flushList() override;
+    // By device and inode (volume and file index), not by name.
+    bool listIsAtItsPath() override;
     bool closeList() override;
 
     std::optional<QString> freeSpaceText(const QString& path) override;
@@ -47,7 +54,9 @@ public:
 private:
     QLocale m_locale;
     std::unique_ptr<QFile> m_list;
+    std::optional<platform::FileIdentity> m_listIdentity;
     bool m_lineEndPending = false;
+    bool m_listNameFlushed = true; // false while a list the open created may lack its name
 };
 
 } // namespace transfer

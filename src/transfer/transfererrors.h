@@ -27,6 +27,8 @@ enum class TransferError {
     LineNotEncodable = 16,
     LineNotWritten = 17,
     ListNotClosed = 18,
+    NotFlushed = 19,
+    ListReplaced = 20,
 };
 
 struct TransferErrorInfo {
@@ -35,7 +37,7 @@ struct TransferErrorInfo {
 };
 
 // The one table of error numbers.
-inline constexpr std::array<TransferErrorInfo, 18> transferErrors{{
+inline constexpr std::array<TransferErrorInfo, 20> transferErrors{{
     {TransferError::FreeSpaceUnreadable,
      "The free space of the destination could not be read, or not read back as a number."},
     {TransferError::ListTestFailed, "Could not tell whether the destination list file exists."},
@@ -69,6 +71,12 @@ inline constexpr std::array<TransferErrorInfo, 18> transferErrors{{
     {TransferError::LineNotWritten,
      "A thread's line could not be written to the destination list."},
     {TransferError::ListNotClosed, "The destination list file could not be closed cleanly."},
+    {TransferError::NotFlushed,
+     "A copied file, a destination folder or the destination list could not be flushed to the "
+     "medium; a move kept the source files of the threads concerned."},
+    {TransferError::ListReplaced,
+     "The destination list file was replaced or removed by another program during the run; the "
+     "move deleted no source files after that."},
 }};
 
 constexpr int errorNumber(TransferError error) {

@@ -1,5 +1,6 @@
 #include "transferrun.h"
 
+#include "filecopy.h"
 #include "freespace.h"
 #include "transfertexts.h"
 
@@ -57,6 +58,12 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
     m_deleteEmptied = false;
     m_errorMemory = 0;
     m_items.clear();
+    m_knownFolders.clear();
+    m_clearedFolders.clear();
+    m_removedFolders.clear();
+    m_batch.clear();
+    m_madeFolderParents.clear();
+    m_listInDoubt = false;
 
     // A reading that fails is taken as too little space: the user is asked.
     const std::optional<qint64> space = readFreeSpace();
@@ -89,10 +96,13 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
     // appends the threads in the order the source list holds them.
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
         if (!transferThread(*it)) {
+            // The threads copied before it are finished as they would have been.
+            finishBatch();
             showSpaceFailure();
             return ended(RunEnd::SpaceFailure);
         }
     }
+    finishBatch();
     if (!m_files.closeList())
         fail(TransferError::ListNotClosed);
     showOutcome();
@@ -149,10 +159,28 @@ void TransferRun::ensureFolder(const QString& folder) {
         m_knownFolders.insert(folder);
         return;
     }
-    if (m_files.makeFolder(folder))
+    if (m_files.makeFolder(folder)) {
         m_knownFolders.insert(folder);
-    else
+        // Its name lives in its parent, which must reach the medium before a moved thread
+        // counts as safe below it.
+        m_madeFolderParents.insert(storepaths::folderPart(folder));
+    } else {
         fail(TransferError::FolderNotMade);
+    }
+}
+
+void TransferRun::removeLeftovers(const QString& folder) {
+    if (m_clearedFolders.contains(folder))
+        return;
+    m_clearedFolders.insert(folder);
+    // Housekeeping only: a folder that cannot be listed fails at the copy that follows.
+    const std::optional<QStringList> entries = m_files.listFolder(folder);
+    if (!entries)
+        return;
+    for (const QString& name : *entries) {
+        if (isTemporaryName(name))
+            m_files.deleteFile(folder + u'/' + name);
+    }
 }
 
 void TransferRun::collect(const ResultTable& results) {
@@ -199,27 +227,106 @@ bool TransferRun::transferThread(const TransferItem& item) {
     const QString destBoard = storepaths::folderPart(paths.destIndex);
     ensureFolder(storepaths::folderPart(destBoard));
     ensureFolder(destBoard);
+    removeLeftovers(destBoard);
 
+    if (m_batch.empty())
+        m_batchClock.start();
+    Pending pending{item, paths};
     const bool indexCopied = copyOne(paths.sourceIndex, paths.destIndex);
     const bool logCopied = copyOne(paths.sourceLog, paths.destLog);
-
-    if (m_mode == TransferMode::Move) {
-        // A thread whose line the list cannot hold keeps its source files: deleted, they would
-        // be named by neither favorite list.
-        if (indexCopied && logCopied && m_files.isListLineEncodable(lineOf(item)))
-            deleteSources(paths);
-        if (m_deleteEmptied) {
-            const QString sourceBoard = storepaths::folderPart(paths.sourceIndex);
-            removeIfEmpty(sourceBoard);
-            removeIfEmpty(storepaths::folderPart(sourceBoard));
-        }
-    }
-    writeLine(item);
+    pending.copied = indexCopied && logCopied;
+    m_batch.push_back(std::move(pending));
+    if (static_cast<int>(m_batch.size()) >= m_batchLimit ||
+        m_batchClock.elapsed() >= m_batchMilliseconds)
+        finishBatch();
     return true;
 }
 
+void TransferRun::finishBatch() {
+    if (m_batch.empty())
+        return;
+    const bool move = m_mode == TransferMode::Move;
+    if (move)
+        flushCopies();
+    // Every thread's line is written, copied or not; a thread whose line fails keeps its sources.
+    std::vector<bool> listed;
+    listed.reserve(m_batch.size());
+    for (const Pending& pending : m_batch)
+        listed.push_back(writeLine(pending.item));
+    const bool anyListed = std::find(listed.cbegin(), listed.cend(), true) != listed.cend();
+    if (move && anyListed && !m_listInDoubt && !m_files.flushList()) {
+        // What reached the list before cannot be vouched for either.
+        fail(TransferError::NotFlushed);
+        m_listInDoubt = true;
+    }
+    // Lines that went into a file no longer at the list's path are lost to the user, for a
+    // copy as well: the run must not end as a success.
+    if (anyListed && !m_listInDoubt && !m_files.listIsAtItsPath()) {
+        fail(TransferError::ListReplaced);
+        m_listInDoubt = true;
+    }
+    if (move) {
+        for (size_t i = 0; i < m_batch.size(); ++i) {
+            const Pending& pending = m_batch[i];
+            if (pending.durable && listed[i] && !m_listInDoubt)
+                deleteSources(pending.paths);
+            if (m_deleteEmptied) {
+                const QString sourceBoard = storepaths::folderPart(pending.paths.sourceIndex);
+                removeIfEmpty(sourceBoard);
+                removeIfEmpty(storepaths::folderPart(sourceBoard));
+            }
+        }
+    }
+    m_batch.clear();
+    m_madeFolderParents.clear();
+}
+
+void TransferRun::flushCopies() {
+    // The files' bytes first, then the folders that hold their new names. All the writes are
+    // started before the first flush waits, so that they go out together.
+    for (const Pending& pending : m_batch) {
+        if (pending.copied) {
+            m_files.startFlush(pending.paths.destIndex);
+            m_files.startFlush(pending.paths.destLog);
+        }
+    }
+    QSet<QString> boards;
+    for (Pending& pending : m_batch) {
+        if (!pending.copied)
+            continue;
+        pending.durable =
+            m_files.flushFile(pending.paths.destIndex) && m_files.flushFile(pending.paths.destLog);
+        if (!pending.durable)
+            fail(TransferError::NotFlushed);
+        boards.insert(storepaths::folderPart(pending.paths.destIndex));
+    }
+    QSet<QString> failedBoards;
+    for (const QString& board : std::as_const(boards)) {
+        if (!m_files.flushFolder(board)) {
+            fail(TransferError::NotFlushed);
+            failedBoards.insert(board);
+        }
+    }
+    bool parentsFlushed = true;
+    for (const QString& parent : std::as_const(m_madeFolderParents)) {
+        if (boards.contains(parent)) {
+            parentsFlushed = parentsFlushed && !failedBoards.contains(parent);
+            continue;
+        }
+        if (!m_files.flushFolder(parent)) {
+            fail(TransferError::NotFlushed);
+            parentsFlushed = false;
+        }
+    }
+    for (Pending& pending : m_batch) {
+        pending.durable = pending.durable && parentsFlushed &&
+                          !failedBoards.contains(storepaths::folderPart(pending.paths.destIndex));
+    }
+}
+
 bool TransferRun::copyOne(const QString& from, const QString& to) {
-    switch (m_files.copyFile(from, to, m_mode == TransferMode::Move)) {
+    // Not flushed here: a move flushes the whole group at once.
+    switch (m_files.copyFile(from, to, false)) {
     case CopyResult::Copied:
         return true;
     case CopyResult::SameFile:
@@ -245,15 +352,16 @@ bool TransferRun::copiesConfirmed(const ThreadPaths& paths) {
 }
 
 void TransferRun::deleteSources(const ThreadPaths& paths) {
-    if (!copiesConfirmed(paths)) {
-        fail(TransferError::CopyUnconfirmed);
-        return;
-    }
+    // Gone already when the favorite list named the thread twice in one group.
     const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
     if (!indexFound)
         fail(TransferError::SourceTestFailed);
     if (isMissing(indexFound))
         return;
+    if (!copiesConfirmed(paths)) {
+        fail(TransferError::CopyUnconfirmed);
+        return;
+    }
     // An index file marked read-only and nothing else is the user's sign to keep the thread's
     // files. Attributes that cannot be read keep them too: what was copied stays in both trees.
     const std::optional<int> word = m_files.attributes(paths.sourceIndex);
@@ -271,21 +379,31 @@ void TransferRun::deleteSources(const ThreadPaths& paths) {
 }
 
 void TransferRun::removeIfEmpty(const QString& folder) {
+    // A thread named twice in one group comes back to a folder already removed.
+    if (m_removedFolders.contains(folder))
+        return;
     const std::optional<QStringList> entries = m_files.listFolder(folder);
     if (!entries) {
         fail(TransferError::FolderUnreadable);
         return;
     }
-    if (!entries->isEmpty())
-        return;
-    if (!m_files.removeFolder(folder))
+    // A killed run's temporary files do not make a folder worth keeping.
+    for (const QString& name : *entries) {
+        if (!isTemporaryName(name))
+            return;
+    }
+    for (const QString& name : *entries)
+        m_files.deleteFile(folder + u'/' + name);
+    if (m_files.removeFolder(folder))
+        m_removedFolders.insert(folder);
+    else
         fail(TransferError::FolderNotRemoved);
 }
 
-void TransferRun::writeLine(const TransferItem& item) {
+bool TransferRun::writeLine(const TransferItem& item) {
     switch (m_files.appendListLine(lineOf(item))) {
     case LineResult::Written:
-        break;
+        return true;
     case LineResult::NotEncodable:
         fail(TransferError::LineNotEncodable);
         break;
@@ -293,6 +411,7 @@ void TransferRun::writeLine(const TransferItem& item) {
         fail(TransferError::LineNotWritten);
         break;
     }
+    return false;
 }
 
 void TransferRun::showSpaceFailure() {

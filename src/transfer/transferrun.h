@@ -8,10 +8,12 @@
 
 #include "logstore/resulttable.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -54,12 +56,23 @@ struct RunOutcome {
 // The source is never put at risk: a thread whose server, board folder or thread key is unsafe
 // is left alone and counts as a failure; a move deletes a thread's .idx and .dat (and nothing
 // else) only after both copies exist with their sources' full lengths, and keeps them when the
-// index file is marked read-only alone or when the thread's line cannot be written in the
-// list's code page.
+// index file is marked read-only alone.
+//
+// A moved thread must be, at every moment and whatever kills the process or the power, either
+// complete in the source tree or complete in the destination tree with its line on the medium
+// in the destination list. Flushing each file on its own would make a move of thousands of
+// small threads crawl, so threads go in groups: the run copies up to batchLimit threads (or
+// those copied within batchMilliseconds), flushes their files and folders once, appends their
+// lines and flushes the list once, checks that the list is still the file at its path, and only
+// then deletes the group's sources. A thread whose line or flush fails keeps its sources; a list
+// that fails to flush or was replaced by another program stops all deletions for the rest of
+// the run. A copy writes the same lines in the same groups but flushes nothing.
 class TransferRun {
 public:
     static constexpr qint64 startSpaceLimit = 10'000'000;
     static constexpr qint64 threadSpaceMargin = 10'000;
+    static constexpr int batchLimit = 64;
+    static constexpr qint64 batchMilliseconds = 500;
 
     // locale: the one the file operations write free space in, to read it back.
     TransferRun(TransferWindow& window, FileOperations& files,
@@ -69,9 +82,23 @@ public:
     RunOutcome run(TransferMode mode, const ResultTable& results, const QString& logRoot,
                    const DestinationPaths& destination);
 
+    // Other group limits, for tests that stop a run between groups or need groups made by
+    // count alone however slowly the machine copies.
+    void setBatchLimit(int threads, qint64 milliseconds = batchMilliseconds) {
+        m_batchLimit = std::max(1, threads);
+        m_batchMilliseconds = milliseconds;
+    }
+
 private:
     struct ThreadPaths {
         QString sourceIndex, sourceLog, destIndex, destLog;
+    };
+    // A thread copied and waiting for its group's flush.
+    struct Pending {
+        TransferItem item;
+        ThreadPaths paths;
+        bool copied = false;  // both copies succeeded
+        bool durable = false; // and reached the medium with their names
     };
 
     void fail(TransferError error);
@@ -81,14 +108,17 @@ private:
     bool appendConfirmed();
     bool moveConfirmed();
     void ensureFolder(const QString& folder);
+    void removeLeftovers(const QString& folder);
     void collect(const ResultTable& results);
     // False when the thread stopped the run for lack of space.
     bool transferThread(const TransferItem& item);
     bool copyOne(const QString& from, const QString& to);
     bool copiesConfirmed(const ThreadPaths& paths);
+    void finishBatch();
+    void flushCopies();
     void deleteSources(const ThreadPaths& paths);
     void removeIfEmpty(const QString& folder);
-    void writeLine(const TransferItem& item);
+    bool writeLine(const TransferItem& item);
     void showSpaceFailure();
     void showOutcome();
 
@@ -104,6 +134,19 @@ private:
     std::vector<TransferItem> m_items;
     // Destination folders this run has found or made; most threads share their board folder.
     QSet<QString> m_knownFolders;
+    // Destination folders this run has cleared of a killed run's temporary files.
+    QSet<QString> m_clearedFolders;
+    // Source folders this run has removed.
+    QSet<QString> m_removedFolders;
+
+    int m_batchLimit = batchLimit;
+    std::vector<Pending> m_batch;
+    qint64 m_batchMilliseconds = batchMilliseconds;
+    QElapsedTimer m_batchClock;
+    // Folders holding folders made since the last flush.
+    QSet<QString> m_madeFolderParents;
+    // Set when the list cannot be trusted any more: no source is deleted after that.
+    bool m_listInDoubt = false;
 };
 
 } // namespace transfer

@@ -8,6 +8,8 @@
 
 #include "transfer/transferrun.h"
 
+#include <limits>
+
 #include <QDirIterator>
 #include <QtTest>
 
@@ -41,8 +43,12 @@ struct Setup {
         results = Trees::resultsOf(inListOrder);
         window.showResults(results);
     }
+    int batchLimit = TransferRun::batchLimit;
+
     RunOutcome run(TransferMode mode, const DestinationPaths& destination) {
         TransferRun transfer(window, ops);
+        // Groups by count only, so that a slow (sanitized) build groups as a fast one does.
+        transfer.setBatchLimit(batchLimit, std::numeric_limits<qint64>::max());
         return transfer.run(mode, results, trees.logRoot(), destination);
     }
     RunOutcome run(TransferMode mode) { return run(mode, trees.destination()); }

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -134,7 +135,8 @@ public:
     void setTransferButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
 };
 
-// The real file operations, with faults injected by operation and path ending.
+// The real file operations, with faults injected by operation and path ending. Every operation
+// is logged as "name path" once it has run, and afterEach is called then.
 class FaultyOps : public transfer::LocalFileOperations {
 public:
     enum Op {
@@ -152,8 +154,10 @@ public:
         RemoveFolder, // removeFolder fails
         Open,         // openList fails
         Line,         // appendListLine fails to write
-        Encode,       // appendListLine cannot encode, and isListLineEncodable says so
+        Encode,       // appendListLine cannot encode
         Close,        // closeList fails
+        Flush,        // flushFile or flushFolder fails
+        FlushList,    // flushList fails
     };
     struct Fault {
         Op op;
@@ -165,23 +169,104 @@ public:
     QList<std::optional<QString>> readings{transfer::formatByteCount(Q_INT64_C(1) << 40)};
     int readingsTaken = 0;
     QStringList readingPaths; // the path of every reading, in order
+    QStringList trace;
+    std::function<void()> afterEach;
 
     static std::optional<QString> bytes(qint64 n) { return transfer::formatByteCount(n); }
 
     std::optional<bool> fileExists(const QString& path) override {
-        if (hit(Exists, path))
-            return std::nullopt;
-        return LocalFileOperations::fileExists(path);
+        return done("fileExists", path,
+                    hit(Exists, path) ? std::nullopt : LocalFileOperations::fileExists(path));
     }
     std::optional<bool> entryExists(const QString& path) override {
-        if (hit(Entry, path))
-            return std::nullopt;
-        return LocalFileOperations::entryExists(path);
+        return done("entryExists", path,
+                    hit(Entry, path) ? std::nullopt : LocalFileOperations::entryExists(path));
     }
     bool makeFolder(const QString& path) override {
-        return !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path);
+        return done("makeFolder", path,
+                    !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path));
     }
     transfer::CopyResult copyFile(const QString& from, const QString& to, bool durable) override {
+        return done("copyFile", to, copy(from, to, durable));
+    }
+    std::optional<qint64> fileLength(const QString& path) override {
+        return done("fileLength", path,
+                    hit(Length, path) ? std::nullopt : LocalFileOperations::fileLength(path));
+    }
+    std::optional<int> attributes(const QString& path) override {
+        std::optional<int> word;
+        if (hit(Attributes33, path))
+            word = transfer::attribute::ReadOnly | transfer::attribute::Archive;
+        else if (!hit(NoAttributes, path))
+            word = LocalFileOperations::attributes(path);
+        return done("attributes", path, word);
+    }
+    bool deleteFile(const QString& path) override {
+        return done("deleteFile", path,
+                    !hit(Delete, path) && LocalFileOperations::deleteFile(path));
+    }
+    std::optional<QStringList> listFolder(const QString& path) override {
+        return done("listFolder", path,
+                    hit(List, path) ? std::nullopt : LocalFileOperations::listFolder(path));
+    }
+    bool removeFolder(const QString& path) override {
+        return done("removeFolder", path,
+                    !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path));
+    }
+    void startFlush(const QString& path) override {
+        LocalFileOperations::startFlush(path);
+        done("startFlush", path, true);
+    }
+    bool flushFile(const QString& path) override {
+        return done("flushFile", path, !hit(Flush, path) && LocalFileOperations::flushFile(path));
+    }
+    bool flushFolder(const QString& path) override {
+        return done("flushFolder", path,
+                    !hit(Flush, path) && LocalFileOperations::flushFolder(path));
+    }
+    bool openList(const QString& path) override {
+        return done("openList", path, !hit(Open, path) && LocalFileOperations::openList(path));
+    }
+    transfer::LineResult appendListLine(const QString& text) override {
+        transfer::LineResult result = transfer::LineResult::NotWritten;
+        if (hit(Encode, text))
+            result = transfer::LineResult::NotEncodable;
+        else if (!hit(Line, text))
+            result = LocalFileOperations::appendListLine(text);
+        return done("appendListLine", text, result);
+    }
+    bool flushList() override {
+        const bool flushed = LocalFileOperations::flushList();
+        return done("flushList", QString(), flushed && !hit(FlushList, QString()));
+    }
+    bool listIsAtItsPath() override {
+        return done("listIsAtItsPath", QString(), LocalFileOperations::listIsAtItsPath());
+    }
+    bool closeList() override {
+        const bool closed = LocalFileOperations::closeList();
+        return done("closeList", QString(), closed && !hit(Close, QString()));
+    }
+    std::optional<QString> freeSpaceText(const QString& path) override {
+        readingPaths.append(path);
+        const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
+        return done("freeSpaceText", path, readings[i]);
+    }
+
+private:
+    bool hit(Op op, const QString& path) const {
+        for (const Fault& f : faults) {
+            if (f.op == op && path.endsWith(f.pathEnd))
+                return true;
+        }
+        return false;
+    }
+    template <typename Result> Result done(const char* op, const QString& path, Result result) {
+        trace.append(QString::fromLatin1(op) + u' ' + path);
+        if (afterEach)
+            afterEach();
+        return result;
+    }
+    transfer::CopyResult copy(const QString& from, const QString& to, bool durable) {
         if (hit(Copy, to))
             return transfer::CopyResult::Failed;
         if (hit(SameFile, to))
@@ -193,59 +278,5 @@ public:
             return transfer::CopyResult::Copied;
         }
         return LocalFileOperations::copyFile(from, to, durable);
-    }
-    std::optional<qint64> fileLength(const QString& path) override {
-        if (hit(Length, path))
-            return std::nullopt;
-        return LocalFileOperations::fileLength(path);
-    }
-    std::optional<int> attributes(const QString& path) override {
-        if (hit(NoAttributes, path))
-            return std::nullopt;
-        if (hit(Attributes33, path))
-            return transfer::attribute::ReadOnly | transfer::attribute::Archive;
-        return LocalFileOperations::attributes(path);
-    }
-    bool deleteFile(const QString& path) override {
-        return !hit(Delete, path) && LocalFileOperations::deleteFile(path);
-    }
-    std::optional<QStringList> listFolder(const QString& path) override {
-        if (hit(List, path))
-            return std::nullopt;
-        return LocalFileOperations::listFolder(path);
-    }
-    bool removeFolder(const QString& path) override {
-        return !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path);
-    }
-    bool openList(const QString& path) override {
-        return !hit(Open, path) && LocalFileOperations::openList(path);
-    }
-    transfer::LineResult appendListLine(const QString& text) override {
-        if (hit(Line, text))
-            return transfer::LineResult::NotWritten;
-        if (hit(Encode, text))
-            return transfer::LineResult::NotEncodable;
-        return LocalFileOperations::appendListLine(text);
-    }
-    bool isListLineEncodable(const QString& text) override {
-        return !hit(Encode, text) && LocalFileOperations::isListLineEncodable(text);
-    }
-    bool closeList() override {
-        const bool closed = LocalFileOperations::closeList();
-        return closed && !hit(Close, QString());
-    }
-    std::optional<QString> freeSpaceText(const QString& path) override {
-        readingPaths.append(path);
-        const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
-        return readings[i];
-    }
-
-private:
-    bool hit(Op op, const QString& path) const {
-        for (const Fault& f : faults) {
-            if (f.op == op && path.endsWith(f.pathEnd))
-                return true;
-        }
-        return false;
     }
 };

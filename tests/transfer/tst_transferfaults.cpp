@@ -19,6 +19,12 @@ private Q_SLOTS:
     void replacesDestinationFilesAndListsAgain();
     void lineWithoutCp932Form_data();
     void lineWithoutCp932Form();
+    void listLostDuringTheRun_data();
+    void listLostDuringTheRun();
+    void durableBeforeEachDeletion_data();
+    void durableBeforeEachDeletion();
+    void leftoversOfAKilledRun();
+    void threadListedTwice();
 };
 
 void TestTransferFaults::destinationIsTheSourceByAnotherPath_data() {
@@ -87,7 +93,12 @@ void TestTransferFaults::faultInTheMiddleOfAMove_data() {
         << F::MakeFolder << QStringLiteral("dst/log/sb/bb") << 9 << true << true << true << true;
     QTest::newRow("source test fails")
         << F::Exists << srcDat << 7 << false << false << true << false;
-    QTest::newRow("line not written") << F::Line << line << 17 << false << false << false << false;
+    // Unlisted, B stays in the source tree, where its list names it.
+    QTest::newRow("line not written") << F::Line << line << 17 << true << true << false << true;
+    QTest::newRow("log copy not flushed")
+        << F::Flush << dstDat << 19 << true << true << true << true;
+    QTest::newRow("board folder not flushed")
+        << F::Flush << QStringLiteral("dst/log/sb/bb") << 19 << true << true << true << true;
     // Deleted, B's files would be named by neither list.
     QTest::newRow("line not encodable") << F::Encode << line << 16 << true << true << false << true;
     QTest::newRow("list not closed")
@@ -267,6 +278,171 @@ void TestTransferFaults::lineWithoutCp932Form() {
     checkTransferred(s, QStringLiteral("s/b/") + key, "L\r\n", false);
     checkTransferred(s, QStringLiteral("s/b/2"), "M\r\n", mode == TransferMode::Move);
     checkErrorShown(s.window, 16);
+}
+
+void TestTransferFaults::listLostDuringTheRun_data() {
+    QTest::addColumn<TransferMode>("mode");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("error");
+    QTest::newRow("another file renamed over it")
+        << TransferMode::Move << QStringLiteral("replace") << 20;
+    QTest::newRow("removed") << TransferMode::Move << QStringLiteral("remove") << 20;
+    QTest::newRow("flush fails") << TransferMode::Move << QStringLiteral("flush") << 19;
+    QTest::newRow("copy, replaced") << TransferMode::Copy << QStringLiteral("replace") << 20;
+}
+
+void TestTransferFaults::listLostDuringTheRun() {
+    QFETCH(TransferMode, mode);
+    QFETCH(QString, how);
+    QFETCH(int, error);
+    Setup s;
+    s.use(
+        {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
+         s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"),
+                           "B\r\n")});
+    s.window.answers = {true, true};
+    const QString list = s.trees.listPath();
+    if (how == QStringLiteral("flush")) {
+        s.ops.faults = {{FaultyOps::FlushList, QString()}};
+    } else {
+        // Another program steps in once the first line is written.
+        s.ops.afterEach = [&] {
+            if (s.ops.trace.last().startsWith(QStringLiteral("appendListLine")) &&
+                QFileInfo::exists(list)) {
+                if (how == QStringLiteral("replace")) {
+                    StoreFixture::writeFile(list + QStringLiteral(".new"), "x\\y\\9.idx\r\n");
+                    QVERIFY(QFile::rename(list + QStringLiteral(".new"), list) ||
+                            (QFile::remove(list) &&
+                             QFile::rename(list + QStringLiteral(".new"), list)));
+                } else {
+                    QVERIFY(QFile::remove(list));
+                }
+            }
+        };
+    }
+
+    const RunOutcome outcome = s.run(mode);
+
+    QCOMPARE(outcome.errorMemory, error);
+    checkErrorShown(s.window, error);
+    QVERIFY(s.window.infoText != expected::doneInfo);
+    // Nothing was deleted: the lines may be in a file that no one will read.
+    checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", false);
+    checkTransferred(s, QStringLiteral("s/b/2"), "B\r\n", false);
+}
+
+void TestTransferFaults::durableBeforeEachDeletion_data() {
+    QTest::addColumn<TransferMode>("mode");
+    QTest::addColumn<int>("batchLimit");
+    QTest::newRow("move, one group") << TransferMode::Move << 64;
+    QTest::newRow("move, groups of two") << TransferMode::Move << 2;
+    QTest::newRow("copy") << TransferMode::Copy << 2;
+}
+
+// A power cut loses whatever was not flushed. So before a source file goes, the trace must show
+// its copies flushed after they were written, the folders that name them flushed after that,
+// and its line written, then the list flushed and found at its path.
+void TestTransferFaults::durableBeforeEachDeletion() {
+    QFETCH(TransferMode, mode);
+    QFETCH(int, batchLimit);
+    Setup s;
+    QList<ThreadRecord> threads;
+    for (int i = 0; i < 5; ++i)
+        threads.append(s.trees.addThread(QStringLiteral("s") + QString::number(i % 2),
+                                         QStringLiteral("b"), QString::number(i),
+                                         "log " + QByteArray::number(i) + "\r\n"));
+    s.use(threads);
+    s.batchLimit = batchLimit;
+    s.window.answers = {true, true, true};
+
+    QCOMPARE(s.run(mode).errorMemory, 0);
+
+    const QStringList& trace = s.ops.trace;
+    auto after = [&](qsizetype from, const QString& step) {
+        const qsizetype at = trace.indexOf(step, from);
+        return at < 0 ? trace.size() : at;
+    };
+    if (mode == TransferMode::Copy) {
+        QVERIFY(trace.filter(QStringLiteral("flush")).isEmpty());
+        return;
+    }
+    const QString dst = s.trees.destLogRoot();
+    for (int i = 0; i < 5; ++i) {
+        const QString relative = QStringLiteral("s%1/b/%2").arg(i % 2).arg(i);
+        const qsizetype deleted =
+            trace.indexOf(QStringLiteral("deleteFile ") + s.trees.source(relative + ".idx"));
+        QVERIFY2(deleted >= 0, qPrintable(relative));
+        qsizetype lastFlush = 0;
+        for (const char* ext : {".idx", ".dat"}) {
+            const QString file = s.trees.dest(relative + QLatin1String(ext));
+            const qsizetype flushed =
+                after(trace.indexOf(QStringLiteral("copyFile ") + file), "flushFile " + file);
+            QVERIFY2(flushed < deleted, qPrintable(file));
+            lastFlush = std::max(lastFlush, flushed);
+        }
+        // Each folder made on the way is named in its parent; the board names the files.
+        for (const QString& folder : {dst, dst + QStringLiteral("/s%1").arg(i % 2),
+                                      dst + QStringLiteral("/s%1/b").arg(i % 2)}) {
+            const qsizetype made = trace.indexOf(QStringLiteral("makeFolder ") + folder);
+            QVERIFY(made >= 0);
+            const QString parent = folder.left(folder.lastIndexOf(u'/'));
+            QVERIFY2(after(made, QStringLiteral("flushFolder ") + parent) < deleted,
+                     qPrintable(folder));
+        }
+        const QString board = dst + QStringLiteral("/s%1/b").arg(i % 2);
+        QVERIFY(after(lastFlush, QStringLiteral("flushFolder ") + board) < deleted);
+        const qsizetype line =
+            trace.indexOf(QStringLiteral("appendListLine s%1\\b\\%2.idx").arg(i % 2).arg(i));
+        QVERIFY(line >= 0);
+        const qsizetype listFlushed = after(line, QStringLiteral("flushList "));
+        QVERIFY(listFlushed < deleted);
+        QVERIFY(after(listFlushed, QStringLiteral("listIsAtItsPath ")) < deleted);
+    }
+    // One flush of the list per group.
+    QCOMPARE(trace.filter(QStringLiteral("flushList")).size(), (5 + batchLimit - 1) / batchLimit);
+}
+
+void TestTransferFaults::leftoversOfAKilledRun() {
+    Setup s;
+    s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
+                             "A\r\n")});
+    const QString board = s.trees.dest(QStringLiteral("s/b/"));
+    const QStringList stale{QStringLiteral(".stowlet-3f9zq.part"),
+                            QStringLiteral(".stowlet-0.part")};
+    const QStringList others{QStringLiteral(".stowlet-.part"), QStringLiteral(".stowlet-X1.part"),
+                             QStringLiteral(".stowlet-1.partial"), QStringLiteral("stowlet-1.part"),
+                             QStringLiteral("1.part")};
+    for (const QString& name : stale + others)
+        StoreFixture::writeFile(board + name, "half");
+    // A source folder that holds only a leftover counts as emptied.
+    StoreFixture::writeFile(s.trees.source(QStringLiteral("s/b/.stowlet-k2.part")), "half");
+    s.window.answers = {true, true, true};
+
+    QCOMPARE(s.run(TransferMode::Move).errorMemory, 0);
+
+    checkTransferred(s, QStringLiteral("s/b/1"), "A\r\n", true);
+    QStringList left = QDir(board).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expectedLeft =
+        others + QStringList{QStringLiteral("1.dat"), QStringLiteral("1.idx")};
+    expectedLeft.sort();
+    QCOMPARE(left, expectedLeft);
+    QVERIFY(!exists(s.trees.source(QStringLiteral("s"))));
+}
+
+// Both lines are moved in one group: the second finds its sources gone, which is no failure.
+void TestTransferFaults::threadListedTwice() {
+    Setup s;
+    const ThreadRecord a =
+        s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"), "A\r\n");
+    s.use({a, a});
+    s.window.answers = {true, true};
+
+    QCOMPARE(s.run(TransferMode::Move).errorMemory, 0);
+
+    checkTransferred(s, QStringLiteral("s/b/1"), "A\r\n", true);
+    QCOMPARE(s.list(), QByteArray("s\\b\\1.idx\r\ns\\b\\1.idx\r\n"));
+    checkCompleted(s.window);
 }
 
 QTEST_MAIN(TestTransferFaults)

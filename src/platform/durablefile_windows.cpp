@@ -1,0 +1,85 @@
+#include "durablefile.h"
+
+#include <QDir>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+std::wstring nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+HANDLE openExisting(const QString& path, DWORD access, DWORD flags) {
+    return CreateFileW(nativePath(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, flags, nullptr);
+}
+
+HANDLE handleOf(QFileDevice& open) {
+    return open.handle() < 0 ? INVALID_HANDLE_VALUE
+                             : reinterpret_cast<HANDLE>(_get_osfhandle(open.handle()));
+}
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+bool startFlush(const QString&) {
+    return false;
+}
+
+bool flushFile(const QString& path) {
+    // FlushFileBuffers wants a handle that may write.
+    const HANDLE handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    return CloseHandle(handle) != 0 && flushed;
+}
+
+bool flushFile(QFileDevice& open) {
+    const HANDLE handle = handleOf(open);
+    return open.isOpen() && open.flush() && handle != INVALID_HANDLE_VALUE &&
+           FlushFileBuffers(handle) != 0;
+}
+
+bool flushFolder(const QString& path) {
+    // NTFS journals its names, and replaceFile() writes a rename through; a folder's own handle
+    // cannot be flushed without administrator rights.
+    const DWORD word = GetFileAttributesW(nativePath(path).c_str());
+    return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool replaceFile(const QString& from, const QString& to) {
+    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+    // Backup semantics let the handle name a folder too; no access is asked for.
+    const HANDLE handle = openExisting(path, 0, FILE_FLAG_BACKUP_SEMANTICS);
+    const std::optional<FileIdentity> identity = identityOfHandle(handle);
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    return identity;
+}
+
+std::optional<FileIdentity> identityOf(QFileDevice& open) {
+    return identityOfHandle(handleOf(open));
+}
+
+} // namespace platform

@@ -1,0 +1,69 @@
+// A move run in a process of its own, for the tests that kill it. Arguments: the source log
+// root, the destination list, the group size, then S/B/K of each thread in list order.
+// STOWLET_TEST_KILL_AFTER=N makes it kill itself with SIGKILL once its Nth file operation has
+// run. Without it the run goes to its end and prints every operation, then "error N".
+
+#include "transferfixture.h"
+
+#include "transfer/transferrun.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+class YesWindow : public transfer::TransferWindow {
+public:
+    explicit YesWindow(int items) : m_items(items) {}
+    bool askYesNo(const QString&, const QString&) override { return true; }
+    void showMessage(const QString&, const QString&) override {}
+    int listCount() const override { return m_items; }
+    bool isListItemChecked(int) const override { return true; }
+    void clearList() override {}
+    void addListItem(const QString&) override {}
+    void setListEnabled(bool) override {}
+    void setInfoText(const QString&) override {}
+    void emptyCountLabels() override {}
+    void setTransferButtonsEnabled(bool) override {}
+
+private:
+    int m_items;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 2;
+    QList<ThreadRecord> threads;
+    for (qsizetype i = 4; i < args.size(); ++i) {
+        const QStringList parts = args[i].split(u'/');
+        if (parts.size() != 3)
+            return 2;
+        threads.append(Trees::record(parts[0], parts[1], parts[2]));
+    }
+    const ResultTable results = Trees::resultsOf(threads);
+
+    FaultyOps ops;
+    const qsizetype killAfter = qEnvironmentVariableIntValue("STOWLET_TEST_KILL_AFTER");
+    if (killAfter > 0) {
+        ops.afterEach = [&] {
+            if (ops.trace.size() == killAfter)
+                std::raise(SIGKILL);
+        };
+    }
+    YesWindow window(results.resultCount);
+    transfer::TransferRun run(window, ops);
+    run.setBatchLimit(args[3].toInt(), std::numeric_limits<qint64>::max());
+    const transfer::RunOutcome outcome =
+        run.run(transfer::TransferMode::Move, results, args[1], transfer::destinationFor(args[2]));
+    for (const QString& step : std::as_const(ops.trace))
+        std::printf("%s\n", step.toUtf8().constData());
+    std::printf("error %d\n", outcome.errorMemory);
+    return outcome.end == transfer::RunEnd::Finished ? 0 : 1;
+}

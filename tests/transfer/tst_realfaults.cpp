@@ -1,0 +1,299 @@
+// Faults made for real rather than through the file-operations seam: a move killed with
+// SIGKILL between two of its file operations, and a destination on a small file system that
+// fills up.
+
+#include "runfixture.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace transfer;
+using namespace runcheck;
+
+namespace {
+
+// Threads of two servers and two boards, of different sizes, each with bytes of its own.
+struct Thread {
+    QString relative; // S/B/K
+    QByteArray index, log;
+    QByteArray line() const {
+        QByteArray l = relative.toLatin1();
+        l.replace('/', '\\');
+        return l + ".idx\r\n";
+    }
+};
+
+// indexExtra: bytes after the index line, as real index files carry.
+QList<Thread> makeThreads(Trees& trees, int count, int logBytes, int indexExtra = 0) {
+    QList<Thread> threads;
+    for (int i = 0; i < count; ++i) {
+        const QString server = QStringLiteral("srv") + QString::number(i % 2);
+        const QString board = QStringLiteral("brd") + QString::number(i / 2 % 2);
+        const QString key = QString::number(1700000000 + i);
+        QByteArray log;
+        while (log.size() < logBytes * (1 + i % 3))
+            log += "post " + QByteArray::number(i) + " of thread " + key.toLatin1() + "\r\n";
+        trees.addThread(server, board, key, log);
+        const QString relative = server + u'/' + board + u'/' + key;
+        QFile index(trees.source(relative + QStringLiteral(".idx")));
+        if (indexExtra > 0 && index.open(QIODevice::Append))
+            index.write(QByteArray(indexExtra, 'i') + "\r\n");
+        index.close();
+        threads.append({relative, readBytes(trees.source(relative + QStringLiteral(".idx"))), log});
+    }
+    return threads;
+}
+
+QList<ThreadRecord> recordsOf(const QList<Thread>& threads) {
+    QList<ThreadRecord> records;
+    for (const Thread& t : threads) {
+        const QStringList parts = t.relative.split(u'/');
+        records.append(Trees::record(parts[0], parts[1], parts[2]));
+    }
+    return records;
+}
+
+bool holds(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+}
+
+// Every thread is whole in the source tree, or whole in the destination tree and named by a
+// line of the destination list (after a crash it may be both). The list holds whole lines only.
+void checkNothingLost(const QList<Thread>& threads, const QString& logRoot,
+                      const QString& destLogRoot, const QString& listPath) {
+    QFile file(listPath);
+    const QByteArray list = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QList<QByteArray> lines = list.split('\n');
+    QVERIFY2(lines.takeLast().isEmpty(), "the list ends in half a line");
+    for (const QByteArray& line : std::as_const(lines))
+        QVERIFY2(line.endsWith('\r'), line.constData());
+    for (const Thread& t : threads) {
+        const auto whole = [&](const QString& root) {
+            return holds(root + u'/' + t.relative + QStringLiteral(".idx"), t.index) &&
+                   holds(root + u'/' + t.relative + QStringLiteral(".dat"), t.log);
+        };
+        const bool inSource = whole(logRoot);
+        const bool inDest = whole(destLogRoot) && lines.contains(t.line().chopped(1));
+        QVERIFY2(inSource || inDest, qPrintable(t.relative + QStringLiteral(" is lost")));
+    }
+}
+
+QStringList leftoversBelow(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName().startsWith(QStringLiteral(".stowlet-")))
+            found.append(path);
+    }
+    return found;
+}
+
+struct ChildResult {
+    bool killed = false; // by SIGKILL
+    int exitCode = -1;
+    QByteArray output;
+};
+
+// Runs the move child over the trees; killAfter 0 lets it finish.
+ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killAfter) {
+    QByteArrayList args{STOWLET_MOVE_CHILD, QFile::encodeName(trees.logRoot()),
+                        QFile::encodeName(trees.listPath()), "3"};
+    for (const Thread& t : threads)
+        args.append(t.relative.toLatin1());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QByteArrayList env;
+    for (char** e = environ; *e; ++e) {
+        if (!QByteArray(*e).startsWith("STOWLET_TEST_KILL_AFTER="))
+            env.append(*e);
+    }
+    if (killAfter > 0)
+        env.append("STOWLET_TEST_KILL_AFTER=" + QByteArray::number(killAfter));
+    std::vector<char*> envp;
+    for (QByteArray& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const QString outPath = trees.root() + QStringLiteral("/child.out");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(outPath).constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ChildResult result;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.output = readBytes(outPath);
+    return result;
+}
+
+constexpr int threadCount = 8;
+constexpr int logBytes = 3000;
+
+} // namespace
+
+class TestRealFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void killedMove_data();
+    void killedMove();
+    void fullDisk();
+
+private:
+    QStringList m_steps; // the file operations of a whole move, in order
+};
+
+void TestRealFaults::initTestCase() {
+    Trees trees;
+    const QList<Thread> threads = makeThreads(trees, threadCount, logBytes);
+    const ChildResult whole = runChild(trees, threads, 0);
+    QCOMPARE(whole.exitCode, 0);
+    m_steps = QString::fromUtf8(whole.output).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(m_steps.takeLast(), QStringLiteral("error 0"));
+    checkNothingLost(threads, trees.logRoot(), trees.destLogRoot(), trees.listPath());
+}
+
+void TestRealFaults::killedMove_data() {
+    QTest::addColumn<int>("killAfter");
+    const auto first = [&](const QString& prefix, int nth = 1) {
+        for (qsizetype i = 0; i < m_steps.size(); ++i) {
+            if (m_steps[i].startsWith(prefix) && --nth == 0)
+                return static_cast<int>(i + 1);
+        }
+        return 0;
+    };
+    const QList<std::pair<const char*, int>> steps{
+        {"first folder made", first(QStringLiteral("makeFolder"))},
+        {"list opened", first(QStringLiteral("openList"))},
+        {"first copy", first(QStringLiteral("copyFile"))},
+        {"second copy of a thread", first(QStringLiteral("copyFile"), 2)},
+        {"copy in the second group", first(QStringLiteral("copyFile"), 7)},
+        {"a file flushed", first(QStringLiteral("flushFile"))},
+        {"a folder flushed", first(QStringLiteral("flushFolder"))},
+        {"first line", first(QStringLiteral("appendListLine"))},
+        {"last line of a group", first(QStringLiteral("appendListLine"), 3)},
+        {"list flushed", first(QStringLiteral("flushList"))},
+        {"list identity checked", first(QStringLiteral("listIsAtItsPath"))},
+        {"index deleted, log not yet", first(QStringLiteral("deleteFile"))},
+        {"both files of a thread deleted", first(QStringLiteral("deleteFile"), 2)},
+        {"a folder removed", first(QStringLiteral("removeFolder"))},
+        {"last operation", static_cast<int>(m_steps.size())},
+    };
+    for (const auto& [name, n] : steps) {
+        QVERIFY2(n > 0, name);
+        QTest::addRow("%s (%d)", name, n) << n;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int n = 1 + static_cast<int>(QRandomGenerator::global()->bounded(m_steps.size()));
+        QTest::addRow("random %d: after %s", n, qPrintable(m_steps[n - 1].section(u' ', 0, 0)))
+            << n;
+    }
+}
+
+void TestRealFaults::killedMove() {
+    QFETCH(int, killAfter);
+    Trees trees;
+    const QList<Thread> threads = makeThreads(trees, threadCount, logBytes);
+
+    const ChildResult killed = runChild(trees, threads, killAfter);
+    QVERIFY2(killed.killed, "the child was not killed");
+    checkNothingLost(threads, trees.logRoot(), trees.destLogRoot(), trees.listPath());
+
+    // The next run finishes the move and leaves no temporary file behind.
+    const ChildResult next = runChild(trees, threads, 0);
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(next.output.endsWith("error 0\n"), next.output.right(200).constData());
+    checkNothingLost(threads, trees.logRoot(), trees.destLogRoot(), trees.listPath());
+    for (const Thread& t : threads) {
+        QVERIFY(holds(trees.dest(t.relative + QStringLiteral(".dat")), t.log));
+        QVERIFY(readBytes(trees.listPath()).contains(t.line()));
+    }
+    QCOMPARE(leftoversBelow(trees.destFolder()), QStringList());
+}
+
+// A destination on a small file system, filled up to leave a little less room at each level,
+// so that the disk runs out at a copy, at a line or in between.
+void TestRealFaults::fullDisk() {
+    QTemporaryDir mountPoint;
+    const QByteArray point = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=2m") != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a small file system here (") +
+                         QString::fromLocal8Bit(std::strerror(errno)) +
+                         QStringLiteral("); the full-disk case needs root")));
+    const auto unmount = qScopeGuard([&] { ::umount2(point.constData(), MNT_DETACH); });
+    const QString disk = mountPoint.path();
+    const auto freeBytes = [&] {
+        struct statvfs st;
+        return ::statvfs(point.constData(), &st) == 0
+                   ? static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize)
+                   : qint64(-1);
+    };
+    // A list that nearly fills its first block: the first appended line needs a new one.
+    QByteArray before;
+    while (before.size() < 4096 - 24)
+        before += "x\\y\\1.idx\r\n";
+    QSet<int> errors;
+    for (qint64 room = 0; room <= 160 * 1024; room += 4096) {
+        Setup s;
+        // Index files larger than the room the run keeps beyond each log file.
+        const QList<Thread> threads = makeThreads(s.trees, 6, 6000, 14000);
+        s.use(recordsOf(threads));
+        QDir(disk).removeRecursively();
+        QDir().mkpath(disk);
+        const QString listPath = disk + QStringLiteral("/list.idx");
+        StoreFixture::writeFile(listPath, before);
+        {
+            QFile filler(disk + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const qint64 fill = freeBytes() - room;
+            QVERIFY(fill < 0 || filler.write(QByteArray(fill, 'f')) == fill);
+        }
+        s.window.answers = QList<bool>(5, true);
+        const DestinationPaths dest = destinationFor(listPath);
+        // The real free-space readings of the small disk.
+        const RunOutcome outcome = [&] {
+            LocalFileOperations real;
+            TransferRun transfer(s.window, real);
+            transfer.setBatchLimit(3, std::numeric_limits<qint64>::max());
+            return transfer.run(TransferMode::Move, s.results, s.trees.logRoot(), dest);
+        }();
+        const QString at = QStringLiteral("room %1").arg(room);
+
+        checkNothingLost(threads, s.trees.logRoot(), dest.destLogRoot, listPath);
+        QVERIFY2(readBytes(listPath).startsWith(before), qPrintable(at));
+        const bool allWell = outcome.end == RunEnd::Finished && outcome.errorMemory == 0;
+        QVERIFY2((s.window.infoText == expected::doneInfo) == allWell, qPrintable(at));
+        QCOMPARE(leftoversBelow(disk), QStringList());
+        errors.insert(outcome.end == RunEnd::SpaceFailure ? -outcome.errorMemory
+                                                          : outcome.errorMemory);
+    }
+    qInfo() << "outcomes (negative: stopped for space)" << errors;
+    // The disk ran out while a line was written, at least at one level.
+    QVERIFY(errors.contains(errorNumber(TransferError::LineNotWritten)) ||
+            errors.contains(-errorNumber(TransferError::LineNotWritten)));
+}
+
+QTEST_MAIN(TestRealFaults)
+#include "tst_realfaults.moc"
