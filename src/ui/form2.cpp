@@ -52,6 +52,10 @@ namespace {
 
 using popuplayout::twipsToPixels;
 
+// How long after the search or jump dialog closed an activation of the main window is taken
+// for the window manager's doing.
+constexpr int regainMs = 1000;
+
 // Lines are measured with this text, as tall as a line of the page.
 const QString lineSample = QStringLiteral("☆");
 
@@ -244,7 +248,16 @@ void Form2::ShowPage(int first) {
     QCoreApplication::processEvents();
 }
 
+bool Form2::takeActivationBack() {
+    const bool regaining = isOpen() && !m_regainUntil.hasExpired();
+    m_regainUntil = QDeadlineTimer(0);
+    if (regaining)
+        activateWindow();
+    return regaining;
+}
+
 void Form2::closePopup() {
+    m_regainUntil = QDeadlineTimer(0);
     if (!isOpen())
         return;
     m_nav.popupClosed();
@@ -270,6 +283,7 @@ void Form2::watchPointer() {
 }
 
 void Form2::Form2_KeyDown(int keyCode, int shift) {
+    m_regainUntil = QDeadlineTimer(0); // the user is at the popup again
     const KeyAnswer answer =
         m_nav.keyDown(keyCode, shift, [this](const InputRequest& r) { return ask(r); });
     perform(answer.effects);
@@ -278,9 +292,11 @@ void Form2::Form2_KeyDown(int keyCode, int shift) {
 InputAnswer Form2::ask(const InputRequest& request) {
     const DialogResult typed =
         m_input.fInputBox(request.formName, request.message, request.initialText, request.secret,
-                          request.inputLimit, request.limit, request.minus);
-    if (isOpen())
+                          request.inputLimit, request.limit, request.minus, this);
+    if (isOpen()) {
+        m_regainUntil = QDeadlineTimer(regainMs);
         activateWindow(); // the keys come back to the popup
+    }
     return InputAnswer{typed.text, typed.accepted};
 }
 
@@ -335,6 +351,7 @@ void Form2::VScroll1_Scroll(int value) {
 }
 
 void Form2::Text1_MouseDown() {
+    m_regainUntil = QDeadlineTimer(0);
     if (!isOpen())
         return;
     const int caret = caretInPageText(m_page, m_text1->textCursor().position());

@@ -380,6 +380,7 @@ void TestForm2::closing_data() {
     QTest::newRow("pointer within the margin") << "margin" << true;
     QTest::newRow("E, then the pointer leaves") << "E" << true;
     QTest::newRow("main window activated") << "activate" << false;
+    QTest::newRow("main window activated as the dialog closes") << "handed over" << true;
     QTest::newRow("closed by the window system") << "close" << false;
 }
 
@@ -402,7 +403,12 @@ void TestForm2::closing() {
         QVERIFY(!w.form.timer1()->isActive());
         w.cursor = area.topLeft() - QPoint(50, 50);
     } else if (how == u"activate") {
+        w.press(QStringLiteral("7")); // the user is back at the popup after its dialog
         w.form.activateWindow();
+    } else if (how == u"handed over") {
+        // What a window manager may do when the dialog closes: the popup takes it back.
+        w.form.activateWindow();
+        QTRY_VERIFY(p->isActiveWindow());
     } else if (how == u"close") {
         p->close();
     } else {
