@@ -2,9 +2,9 @@
 
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libicu-dev
     libgl-dev)
-# Xvfb for the tests that need a real X display; Google Benchmark so the benchmarks build;
-# clang for the fuzz targets.
-TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
+# Xvfb, openbox and xdotool for the tests that need a real X display, a window manager and
+# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets.
+TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang)
 # A Japanese font so that the texts and emoticons of the windows render.
 RUN_PACKAGES=(fonts-noto-cjk)
 
