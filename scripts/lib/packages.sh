@@ -3,8 +3,10 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libicu-dev
     libgl-dev)
 # Xvfb, openbox and xdotool for the tests that need a real X display, a window manager and
-# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets.
-TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang)
+# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets; the
+# Japanese font and a Latin font with leading that the popup's page measure is tested with.
+TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang fonts-ipafont-gothic
+    fonts-urw-base35)
 # A Japanese font so that the texts and emoticons of the windows render.
 RUN_PACKAGES=(fonts-noto-cjk)
 
