@@ -72,6 +72,16 @@ void keys(const QString& combo) {
     send({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), combo});
 }
 
+// STOWLET_TEST_SHOTS names a folder that receives a picture of the screen at each step.
+void shoot(const QString& name) {
+    const QString shots = qEnvironmentVariable("STOWLET_TEST_SHOTS");
+    if (!shots.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/%2-%3.png")
+                .arg(shots, qEnvironmentVariable("STOWLET_TEST_WM"), name),
+            "PNG");
+}
+
 bool focused(const QWidget* window) {
     return window->isVisible() && window->isActiveWindow() &&
            XSession::focusWindow() == window->winId();
@@ -93,7 +103,8 @@ private:
     // activated the main window meanwhile.
     void settled(int post);
     // Sends the key that opens a dialog; once the dialog has the focus, types answer and
-    // ends it with finish ("Return", "Escape"); then waits for the popup to settle on post.
+    // ends it with finish ("Return", "Escape", or "OK": a click on that button); then waits for
+    // the popup to settle on post.
     void throughDialog(const QString& opener, const QString& caption, const QString& answer,
                        const QString& finish, int post);
 
@@ -169,9 +180,17 @@ void TestWindowManager::throughDialog(const QString& opener, const QString& capt
             return;
         poll.stop();
         seenCaption = dialog->windowTitle();
+        shoot(QStringLiteral("dialog-") + opener);
         if (!answer.isEmpty())
             send({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), answer});
-        keys(finish);
+        if (finish == u"OK") {
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("CmdButton(0)"));
+            const QPoint at = ok->mapToGlobal(ok->rect().center());
+            send({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            send({QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            keys(finish);
+        }
         answered = true;
     });
     poll.start();
@@ -207,8 +226,18 @@ void TestWindowManager::popupKeepsTheFocusThroughItsDialogs() {
         {"j", QStringLiteral("ジャンプ先指定"), "50", "Return", 49},
         {"ctrl+f", QStringLiteral("簡易検索"), "", "Escape", 49},
         {"j", QStringLiteral("ジャンプ先指定"), "3", "Escape", 49},
+        // E first: the pointer leaves the popup for the dialog's button.
+        {"e", QString(), "", "", 49},
+        {"j", QStringLiteral("ジャンプ先指定"), "9", "OK", 8},
+        {"ctrl+f", QStringLiteral("簡易検索"), "needle", "OK", 29},
     };
     for (const auto& d : dialogs) {
+        if (d.caption.isEmpty()) {
+            keys(QLatin1String(d.opener));
+            QTRY_VERIFY_WITH_TIMEOUT(!m_form->timer1()->isActive(), timeoutMs);
+            settled(d.post);
+            continue;
+        }
         throughDialog(QLatin1String(d.opener), d.caption, QLatin1String(d.answer),
                       QLatin1String(d.finish), d.post);
         if (QTest::currentTestFailed())
@@ -216,11 +245,11 @@ void TestWindowManager::popupKeepsTheFocusThroughItsDialogs() {
     }
     // The keys typed afterwards still reach the popup.
     keys(QStringLiteral("ctrl+space"));
-    QTRY_COMPARE_WITH_TIMEOUT(popup->navigation().currentPost(), 69, timeoutMs);
-    settled(69);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->navigation().currentPost(), 49, timeoutMs);
+    settled(49);
     keys(QStringLiteral("space"));
-    QTRY_COMPARE_WITH_TIMEOUT(popup->navigation().currentPost(), 70, timeoutMs);
-    settled(70);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->navigation().currentPost(), 50, timeoutMs);
+    settled(50);
     popup->removeEventFilter(&m_hides);
 
     keys(QStringLiteral("Escape"));
