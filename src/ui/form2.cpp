@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 // Text1: after its own handling of a press it tells the popup, and it keeps every key it is
 // given, so that a key never travels on to the popup a second time.
@@ -411,16 +412,12 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Wheel && watched == m_text1->viewport()) {
         // The wheel over the page turns it as over the scroll bar; sideways it scrolls the
         // page's long lines. The box itself never scrolls (nor zooms) on it.
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->angleDelta();
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
         QWidget* bar = std::abs(delta.x()) > std::abs(delta.y())
                            ? static_cast<QWidget*>(m_text1->horizontalScrollBar())
                            : static_cast<QWidget*>(m_vscroll1);
-        QWheelEvent copy(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(), delta,
-                         wheel->buttons(), wheel->modifiers() & ~Qt::ControlModifier,
-                         wheel->phase(), wheel->inverted(), wheel->source());
         if (isOpen())
-            QCoreApplication::sendEvent(bar, &copy);
+            QCoreApplication::sendEvent(bar, event);
         return true;
     }
     // The window sees every key before its controls.

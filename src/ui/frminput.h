@@ -19,8 +19,7 @@ public:
     // empty, or the character shown for each typed one; nInputLimit -1 puts the numeric key
     // filter with nLimit and nMinus on the text box. Returns once the dialog has closed.
     // owner, when given, is the window the dialog belongs to: the window system keeps the
-    // dialog above it and gives the activation back to it, not to another window of the
-    // program, when the dialog closes.
+    // dialog above it and activates it again when the dialog closes.
     DialogResult fInputBox(const QString& nFormName, const QString& nMessage,
                            const QString& nInputBox = QString(), const QString& nSecret = QString(),
                            int nInputLimit = 0, int nLimit = 0, bool nMinus = false,
