@@ -2,9 +2,10 @@
 
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libicu-dev
     libgl-dev)
-# Xvfb for the tests that need a real X display; Google Benchmark so the benchmarks build;
-# clang for the fuzz targets.
-TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
+# Xvfb, openbox and xdotool for the tests that need a real X display, a window manager and
+# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets; a Latin
+# font with leading that the popup's page measure is tested with.
+TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang fonts-urw-base35)
 # The windows' font (IPA P Gothic, with MS P Gothic's widths, which the texts' pictures were
 # drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
 RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)

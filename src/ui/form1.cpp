@@ -530,6 +530,9 @@ void Form1::List1_RightPress(int c) {
 }
 
 void Form1::Form1_Activate() {
+    // The window manager's choice as the popup's dialog closed, not the user's: it stays.
+    if (m_form2->takeActivationBack())
+        return;
     m_timer1->stop();
     m_form2->closePopup();
 }

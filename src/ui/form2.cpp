@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,9 +20,11 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 // Text1: after its own handling of a press it tells the popup, and it keeps every key it is
 // given, so that a key never travels on to the popup a second time.
@@ -52,8 +53,32 @@ namespace {
 
 using popuplayout::twipsToPixels;
 
-// Lines are measured with this text, as tall as a line of the page.
-const QString lineSample = QStringLiteral("☆");
+// How long after the search or jump dialog closed an activation of the main window is taken
+// for the window manager's doing.
+constexpr int regainMs = 1000;
+
+// Lines are measured with this text: the star, with the kana, kanji, full-width and Latin
+// letters of a page, so that the line takes the glyphs of every font a page line may draw
+// with (a Latin font leaves the Japanese to a fallback font, which may be taller).
+const QString lineSample = QStringLiteral("☆■あア亜ｱＡAg");
+
+// The height of one line of the page as the text box lays it out and draws it: with the
+// font's leading, over the glyphs of the fallback fonts the sample needs.
+double boxLineHeight(const QFont& font) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    QTextLayout layout(lineSample, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    double height = line.height();
+    if (line.leading() < 0)
+        height += std::ceil(line.leading());
+    return height;
+}
 
 // The size a label takes for this caption: as wide as its longest line, as high as all its
 // lines together.
@@ -123,6 +148,14 @@ Form2::Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner)
     m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text1->document()->setDocumentMargin(1);
     m_text1->installEventFilter(this);
+    m_text1->viewport()->installEventFilter(this); // the wheel
+    // The page always shows from its first line; whatever moves the box's caret (a selection
+    // dragged past the bottom, a select-all) must not scroll it.
+    QScrollBar* boxBar = m_text1->verticalScrollBar();
+    connect(boxBar, &QScrollBar::valueChanged, boxBar, [boxBar](int value) {
+        if (value != 0)
+            boxBar->setValue(0);
+    });
 
     m_vscroll1 = new QScrollBar(Qt::Vertical, this);
     m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -228,9 +261,7 @@ void Form2::DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines) {
 void Form2::ShowPage(int first) {
     if (!isOpen())
         return;
-    const double lineTwips =
-        double(QFontMetrics(m_text1->font()).size(Qt::TextSingleLine, lineSample).height()) *
-        popuplayout::TwipsPerPixel;
+    const double lineTwips = boxLineHeight(m_text1->font()) * popuplayout::TwipsPerPixel;
     const int lines = LinesThatFit(double(m_text1->height()) * popuplayout::TwipsPerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
     m_page = ComposePage(m_module.threadLog, first, lines);
@@ -244,7 +275,16 @@ void Form2::ShowPage(int first) {
     QCoreApplication::processEvents();
 }
 
+bool Form2::takeActivationBack() {
+    const bool regaining = isOpen() && !m_regainUntil.hasExpired();
+    m_regainUntil = QDeadlineTimer(0);
+    if (regaining)
+        activateWindow();
+    return regaining;
+}
+
 void Form2::closePopup() {
+    m_regainUntil = QDeadlineTimer(0);
     if (!isOpen())
         return;
     m_nav.popupClosed();
@@ -270,6 +310,7 @@ void Form2::watchPointer() {
 }
 
 void Form2::Form2_KeyDown(int keyCode, int shift) {
+    m_regainUntil = QDeadlineTimer(0); // the user is at the popup again
     const KeyAnswer answer =
         m_nav.keyDown(keyCode, shift, [this](const InputRequest& r) { return ask(r); });
     perform(answer.effects);
@@ -278,9 +319,11 @@ void Form2::Form2_KeyDown(int keyCode, int shift) {
 InputAnswer Form2::ask(const InputRequest& request) {
     const DialogResult typed =
         m_input.fInputBox(request.formName, request.message, request.initialText, request.secret,
-                          request.inputLimit, request.limit, request.minus);
-    if (isOpen())
+                          request.inputLimit, request.limit, request.minus, this);
+    if (isOpen()) {
+        m_regainUntil = QDeadlineTimer(regainMs);
         activateWindow(); // the keys come back to the popup
+    }
     return InputAnswer{typed.text, typed.accepted};
 }
 
@@ -335,6 +378,7 @@ void Form2::VScroll1_Scroll(int value) {
 }
 
 void Form2::Text1_MouseDown() {
+    m_regainUntil = QDeadlineTimer(0);
     if (!isOpen())
         return;
     const int caret = caretInPageText(m_page, m_text1->textCursor().position());
@@ -367,6 +411,17 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == m_text1->viewport()) {
+        // The wheel over the page turns it as over the scroll bar; sideways it scrolls the
+        // page's long lines. The box itself never scrolls (nor zooms) on it.
+        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        QWidget* bar = std::abs(delta.x()) > std::abs(delta.y())
+                           ? static_cast<QWidget*>(m_text1->horizontalScrollBar())
+                           : static_cast<QWidget*>(m_vscroll1);
+        if (isOpen())
+            QCoreApplication::sendEvent(bar, event);
+        return true;
+    }
     // The window sees every key before its controls.
     if (event->type() == QEvent::KeyPress && (watched == m_text1 || watched == m_vscroll1)) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -3,6 +3,7 @@
 #include "viewer/navigation.h"
 #include "viewer/popuplayout.h"
 
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,12 @@ public:
     // stopped, hidden. Does nothing while the popup is closed.
     void closePopup();
     bool isOpen() const { return m_nav.isOpen(); }
+
+    // The main window was activated. Right after the popup's search or jump dialog closed
+    // that is the window manager's choice, not the user's (some hand the focus of a closing
+    // dialog of a tool window to the main window): the popup asks for the activation once
+    // more, stays open and answers true. Otherwise answers false.
+    bool takeActivationBack();
 
     // A tick of Timer1: reads the mouse and closes the popup when it has left.
     void watchPointer();
@@ -100,4 +107,7 @@ private:
     QString m_page;
     bool m_measuring = false;
     bool m_loading = false;
+    // Runs from the close of the search or jump dialog until the main window's next
+    // activation, the popup's next key or press, or its close; a second at most.
+    QDeadlineTimer m_regainUntil{0};
 };

@@ -33,7 +33,8 @@ private:
 // The dialog's window. Esc, with any modifier, is seen before the controls and closes it.
 class InputWindow : public QDialog {
 public:
-    InputWindow(DialogResult& result, const KeyFilter& filter) : m_result(result) {
+    InputWindow(DialogResult& result, const KeyFilter& filter, QWidget* owner)
+        : QDialog(owner), m_result(result) {
         setObjectName(QStringLiteral("frmInput"));
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
@@ -121,7 +122,7 @@ private:
 
 DialogResult frmInput::fInputBox(const QString& nFormName, const QString& nMessage,
                                  const QString& nInputBox, const QString& nSecret, int nInputLimit,
-                                 int nLimit, bool nMinus) {
+                                 int nLimit, bool nMinus, QWidget* owner) {
     m_inputLimit = nInputLimit;
     m_limit = nLimit;
     m_minus = nMinus;
@@ -130,7 +131,7 @@ DialogResult frmInput::fInputBox(const QString& nFormName, const QString& nMessa
     filter.limit = m_limit;
     filter.minus = m_minus;
 
-    InputWindow window(m_result, filter);
+    InputWindow window(m_result, filter, owner);
     window.setWindowTitle(nFormName);
     window.message->setText(nMessage);
     window.input->setText(nInputBox);

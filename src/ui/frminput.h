@@ -17,9 +17,12 @@ public:
     // nFormName: the caption; nMessage: the prompt; nInputBox: the initial text; nSecret:
     // empty, or the character shown for each typed one; nInputLimit -1 puts the numeric key
     // filter with nLimit and nMinus on the text box. Returns once the dialog has closed.
+    // owner, when given, is the window the dialog belongs to: the window system keeps the
+    // dialog above it and activates it again when the dialog closes.
     DialogResult fInputBox(const QString& nFormName, const QString& nMessage,
                            const QString& nInputBox = QString(), const QString& nSecret = QString(),
-                           int nInputLimit = 0, int nLimit = 0, bool nMinus = false);
+                           int nInputLimit = 0, int nLimit = 0, bool nMinus = false,
+                           QWidget* owner = nullptr);
 
     const DialogResult& dialogResult() const { return m_result; }
     // The dialog's window while fInputBox waits for it, else null.

@@ -22,6 +22,14 @@ int fromQtKey(int qtKey) {
         return Esc;
     case Qt::Key_Space:
         return Space;
+    case Qt::Key_PageUp:
+        return PageUp;
+    case Qt::Key_PageDown:
+        return PageDown;
+    case Qt::Key_End:
+        return End;
+    case Qt::Key_Home:
+        return Home;
     case Qt::Key_Left:
         return Left;
     case Qt::Key_Up:
@@ -295,6 +303,10 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, const InputDialog& a
 TextBoxKey textBoxKeyDown(int keyCode, int shift) {
     TextBoxKey key;
     key.copySelection = keyCode == C && shift == Ctrl;
-    key.swallow = shift == None;
+    const bool scrolls = keyCode == Space || keyCode == Up || keyCode == Down ||
+                         keyCode == PageUp || keyCode == PageDown || keyCode == Home ||
+                         keyCode == End;
+    const bool movesPopup = shift == CtrlShift && (keyCode == Left || keyCode == Right);
+    key.swallow = shift == None || scrolls || movesPopup;
     return key;
 }

@@ -16,6 +16,10 @@ enum Code : int {
     Enter = 13,
     Esc = 27,
     Space = 32,
+    PageUp = 33,
+    PageDown = 34,
+    End = 35,
+    Home = 36,
     Left = 37,
     Up = 38,
     Right = 39,
@@ -157,6 +161,9 @@ private:
 
 // What Text1's own key-down does after the popup's handler: Ctrl+C copies the selection as
 // text, and a key without modifiers is swallowed so the box neither moves its caret nor acts.
+// Keys that would scroll the page inside the box (Space, Up, Down, Page Up/Down, Home, End)
+// and the popup's own moves (Ctrl+Shift with an arrow) are swallowed with any modifiers, so
+// that the page always shows from its first line.
 struct TextBoxKey {
     bool copySelection = false;
     bool swallow = false;

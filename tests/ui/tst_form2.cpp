@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -41,9 +44,20 @@ public:
                 longLog += ' ' + QByteArray(300, 'w');
             longLog += "\r\n";
         }
+        // 吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ
+        const QByteArray japanese =
+            "\x8c\xe1\x94\x79\x82\xcd\x94\x4c\x82\xc5\x82\xa0\x82\xe9\x81\x42\x96\xbc\x91"
+            "\x4f\x82\xcd\x82\xdc\x82\xbe\x96\xb3\x82\xa2\x81\x42\x82\xc7\x82\xb1\x82\xc5"
+            "\x90\xb6\x82\xea\x82\xbd\x82\xa9\x82\xc6\x82\xf1\x82\xc6\x8c\xa9\x93\x96\x82"
+            "\xaa\x82\xc2\x82\xa9\x82\xca";
+        QByteArray japaneseLog;
+        for (int i = 1; i <= 80; ++i)
+            japaneseLog +=
+                "n,,d," + japanese + " <br> " + QByteArray::number(i) + japanese + "\r\n";
         QList<QByteArray> lines;
         lines << addThread("201", "short", shortLog);
         lines << addThread("202", "long", longLog);
+        lines << addThread("204", "japanese", japaneseLog);
         lines << addIndex("srv.example.jp", "board", "203", record("203", "gone"));
         writeFavorite(lines);
     }
@@ -163,6 +177,9 @@ private Q_SLOTS:
     void clicks_data();
     void clicks();
     void closedWhileBusy();
+    void pagesFitTheBox_data();
+    void pagesFitTheBox();
+    void boxNeverScrollsItself();
 };
 
 void TestForm2::opening() {
@@ -268,8 +285,9 @@ void TestForm2::keys() {
             expectedCaptions << QStringLiteral("ジャンプ先指定");
         else if (step.startsWith(QStringLiteral("Ctrl+F")))
             expectedCaptions << QStringLiteral("簡易検索");
-        // The page and the bar follow every key.
+        // The page and the bar follow every key; the page is shown from its first line.
         QCOMPARE(w.popup->vscroll1()->value(), w.top());
+        QCOMPARE(w.popup->text1()->verticalScrollBar()->value(), 0);
         QCOMPARE(w.firstLine().left(header(w.top()).size()), header(w.top()));
     }
     QCOMPARE(w.top(), top);
@@ -380,6 +398,7 @@ void TestForm2::closing_data() {
     QTest::newRow("pointer within the margin") << "margin" << true;
     QTest::newRow("E, then the pointer leaves") << "E" << true;
     QTest::newRow("main window activated") << "activate" << false;
+    QTest::newRow("main window activated as the dialog closes") << "handed over" << true;
     QTest::newRow("closed by the window system") << "close" << false;
 }
 
@@ -402,7 +421,12 @@ void TestForm2::closing() {
         QVERIFY(!w.form.timer1()->isActive());
         w.cursor = area.topLeft() - QPoint(50, 50);
     } else if (how == u"activate") {
+        w.press(QStringLiteral("7")); // the user is back at the popup after its dialog
         w.form.activateWindow();
+    } else if (how == u"handed over") {
+        // What a window manager may do when the dialog closes: the popup takes it back.
+        w.form.activateWindow();
+        QTRY_VERIFY(p->isActiveWindow());
     } else if (how == u"close") {
         p->close();
     } else {
@@ -537,6 +561,68 @@ void TestForm2::closedWhileBusy() {
         QVERIFY(!w.popup->isVisible());
         QVERIFY(!w.form.timer1()->isActive());
     }
+}
+
+void TestForm2::pagesFitTheBox_data() {
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Japanese font") << "IPAPGothic";
+    QTest::newRow("Latin font, Japanese from a fallback") << "DejaVu Sans";
+    QTest::newRow("Latin font with leading, Japanese from a fallback") << "C059";
+}
+
+void TestForm2::pagesFitTheBox() {
+    QFETCH(QString, family);
+    if (!QFontDatabase::hasFamily(family))
+        QSKIP(qPrintable(family + QStringLiteral(" is not installed")));
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(family, 10));
+    Store store;
+    Window w(store);
+    QApplication::setFont(before);
+    w.open(QStringLiteral("japanese"));
+    QPlainTextEdit* box = w.popup->text1();
+    for (const char* step : {"", "Space", "Ctrl+Space", "J=70"}) {
+        if (*step)
+            w.press(QString::fromLatin1(step));
+        // All posts but the last one, which may be cut off, are shown: the lines that fit were
+        // counted at the height the box draws them.
+        const QString page = w.popup->pageText();
+        const qsizetype lastHeader = page.lastIndexOf(QStringLiteral("\r\n■ "));
+        QVERIFY(lastHeader > 0);
+        const int before = int(page.left(lastHeader).count(QStringLiteral("\r\n")));
+        QTextCursor lastLine(box->document()->findBlockByNumber(before));
+        const QRect line = box->cursorRect(lastLine);
+        QVERIFY2(line.bottom() <= box->viewport()->height() + line.height() / 2,
+                 qPrintable(QStringLiteral("line %1 of the page ends at %2, the box at %3")
+                                .arg(before)
+                                .arg(line.bottom())
+                                .arg(box->viewport()->height())));
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+    }
+}
+
+void TestForm2::boxNeverScrollsItself() {
+    Store store;
+    Window w(store);
+    w.open(QStringLiteral("japanese"));
+    QPlainTextEdit* box = w.popup->text1();
+    QVERIFY(box->verticalScrollBar()->maximum() > 0); // the page is longer than the box
+    // Keys the box would scroll with, and a select-all that moves its caret to the end.
+    for (const char* key : {"PgDown", "Ctrl+End", "Shift+Down", "Ctrl+Shift+Space", "Ctrl+A"}) {
+        const int top = w.top();
+        w.press(QString::fromLatin1(key));
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+        QCOMPARE(w.top(), top);
+    }
+    // The wheel turns the page like the scroll bar does.
+    const QPoint at = box->viewport()->rect().center();
+    QWheelEvent down(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box->viewport(), &down);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QCOMPARE(w.top(), QApplication::wheelScrollLines());
+    QCOMPARE(w.popup->vscroll1()->value(), w.top());
+    QCOMPARE(w.firstLine().left(header(w.top()).size()), header(w.top()));
 }
 
 QTEST_MAIN(TestForm2)

@@ -376,6 +376,13 @@ void TestNavigation::textBoxKeys_data() {
     QTest::newRow("Ctrl+Shift+C") << +C << +CtrlShift << false << false;
     QTest::newRow("Left") << +Left << +None << false << true;
     QTest::newRow("Shift+Left") << +Left << +ShiftKey << false << false;
+    // Keys that scroll the box, whatever the modifiers, and the popup's moves.
+    QTest::newRow("Ctrl+Space") << +Space << +Ctrl << false << true;
+    QTest::newRow("Ctrl+Down") << +Down << +Ctrl << false << true;
+    QTest::newRow("Shift+Up") << +Up << +ShiftKey << false << true;
+    QTest::newRow("Alt+Page Down") << +PageDown << +Alt << false << true;
+    QTest::newRow("Ctrl+End") << +End << +Ctrl << false << true;
+    QTest::newRow("Ctrl+Shift+Right") << +Right << +CtrlShift << false << true;
 }
 
 void TestNavigation::textBoxKeys() {
@@ -395,6 +402,8 @@ void TestNavigation::qtKeys() {
     QCOMPARE(fromQtKey(Qt::Key_Escape), 27);
     QCOMPARE(fromQtKey(Qt::Key_Space), 32);
     QCOMPARE(fromQtKey(Qt::Key_Down), 40);
+    QCOMPARE(fromQtKey(Qt::Key_PageUp), 33);
+    QCOMPARE(fromQtKey(Qt::Key_Home), 36);
     QCOMPARE(fromQtKey(Qt::Key_7), 55);
     QCOMPARE(fromQtKey(Qt::Key_J), 74);
     QCOMPARE(fromQtKey(Qt::Key_F3), 114);
