@@ -81,13 +81,15 @@ void TestStoreText::readsFilesAndFirstLines() {
     QVERIFY(!storetext::readFirstLine(empty));
     QVERIFY(!storetext::readLines(dir.filePath(QStringLiteral("missing"))));
 
-    // A first line longer than one read block.
-    const QByteArray longLine(10000, 'x');
-    QFile l(dir.filePath(QStringLiteral("long.idx")));
-    QVERIFY(l.open(QIODevice::WriteOnly));
-    l.write(longLine + "\rtail");
-    l.close();
-    QCOMPARE(storetext::readFirstLine(l.fileName()), QString::fromLatin1(longLine));
+    // A first line longer than one read block, and one longer than the largest block.
+    for (const qsizetype size : {10000, 700 * 1024}) {
+        const QByteArray longLine(size, 'x');
+        QFile l(dir.filePath(QStringLiteral("long.idx")));
+        QVERIFY(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        l.write(longLine + "\rtail");
+        l.close();
+        QCOMPARE(storetext::readFirstLine(l.fileName()), QString::fromLatin1(longLine));
+    }
 }
 
 void TestStoreText::appendsCp932WithCrLf() {
