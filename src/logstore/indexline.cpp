@@ -1,6 +1,6 @@
 #include "indexline.h"
 
-#include "storetext.h"
+#include "fastdecode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +94,7 @@ QStringView LazyFields::operator[](int f) {
         return {};
     const auto i = static_cast<size_t>(f);
     if (!m_done[i]) {
-        m_decoded[i] = storetext::decode(m_raw[i]);
+        m_decoded[i] = fastdecode::decode(m_raw[i]);
         m_done[i] = true;
     }
     return m_decoded[i];
@@ -104,7 +104,7 @@ ThreadRecord LazyFields::record() {
     ThreadRecord record;
     for (int f = 0; f < ThreadRecord::LineFieldCount; ++f) {
         const auto i = static_cast<size_t>(f);
-        record.fields[i] = m_done[i] ? m_decoded[i] : storetext::decode(m_raw[i]);
+        record.fields[i] = m_done[i] ? m_decoded[i] : fastdecode::decode(m_raw[i]);
     }
     record.fields[ThreadRecord::EntryNo] = m_entryNo;
     return record;

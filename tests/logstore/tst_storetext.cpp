@@ -1,4 +1,7 @@
+#include "logstore/fastdecode.h"
 #include "logstore/storetext.h"
+
+#include <QRandomGenerator>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +13,8 @@ private Q_SLOTS:
     void splitLines();
     void decode_data();
     void decode();
+    void fastDecodeAgrees_data();
+    void fastDecodeAgrees();
     void readsFilesAndFirstLines();
     void appendsCp932WithCrLf();
     void refusesUnencodableText();
@@ -59,6 +64,44 @@ void TestStoreText::decode() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(storetext::decode(bytes), text);
+}
+
+void TestStoreText::fastDecodeAgrees_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray kanji("\x8a\xbf\x8e\x9a\x83\x5c\x95\x5c");
+    const QByteArray ascii("<a href=\"../test/read.cgi/news/1/2\" target=\"_blank\">");
+    QTest::newRow("ascii only, with controls") << QByteArray("a\x1a\x1c\x7f\tb", 6);
+    QTest::newRow("long ascii around kanji") << ascii + kanji + ascii + ascii + kanji;
+    QTest::newRow("controls among kanji") << kanji + QByteArray("\x1a\x1c\x7f\0", 4) + ascii;
+    QTest::newRow("lead byte at the end") << ascii + kanji + "\x82";
+    QTest::newRow("lead byte before ascii") << ascii + "\x82" + ascii + "\x9f\x20";
+    QTest::newRow("bytes cp932 lacks")
+        << QByteArray("\x80\xa0\xfd\xfe\xff\x85\x40\xeb\x40\xf0\x40");
+    QTest::newRow("half-width kana") << QByteArray("\xb6\xde\xdd\xca\xdf") + ascii;
+    // Mixed bytes of every kind, ASCII in runs long and short.
+    QRandomGenerator random(14);
+    for (int row = 0; row < 300; ++row) {
+        QByteArray line;
+        const int length = random.bounded(1, 200);
+        while (line.size() < length) {
+            switch (random.bounded(6)) {
+            case 0:
+                line += ascii.left(random.bounded(1, ascii.size()));
+                break;
+            case 1:
+                line += kanji.mid(2 * random.bounded(4), 2 * random.bounded(1, 4));
+                break;
+            default:
+                line += static_cast<char>(random.bounded(256));
+            }
+        }
+        QTest::newRow(qPrintable(QStringLiteral("mixed %1").arg(row))) << line;
+    }
+}
+
+void TestStoreText::fastDecodeAgrees() {
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(fastdecode::decode(bytes), storetext::decode(bytes));
 }
 
 void TestStoreText::readsFilesAndFirstLines() {
