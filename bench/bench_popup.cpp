@@ -1,16 +1,11 @@
 // A right press on a result of a huge log: the thread log loaded and the popup's first page
 // composed, beside a bare read of what has to be read; and the resident size it takes.
 
-#include "generatedstore.h"
+#include "hugelogs.h"
 #include "ratio_reporter.h"
 
 #include "logstore/threadlog.h"
 #include "viewer/page.h"
-
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,31 +14,7 @@
 
 namespace {
 
-constexpr qsizetype logBytes = 100 * 1024 * 1024;
 constexpr int pageLines = 40;
-
-QByteArray post(int n, int bodyBytes) {
-    QByteArray body;
-    const QByteArray piece = stowletbench::cp932(
-        QStringLiteral("今日は雨です。 <br> <a href=\"../test/read.cgi/news/1/2\" "
-                       "target=\"_blank\">&gt;&gt;2</a> そっちも雨なのか &amp; 寒い <br> "));
-    while (body.size() < bodyBytes)
-        body += piece;
-    return stowletbench::cp932(
-               QStringLiteral("名無しさん＠お腹いっぱい。,sage,2026/12/10(木) 20:00:01 ID:Lnx%1,")
-                   .arg(n)) +
-           body + "\r\n";
-}
-
-// A log of about logBytes bytes made of posts of one size.
-void writeLog(const QString& path, int posts) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    const int bodyBytes = static_cast<int>(logBytes / posts) - 80;
-    for (int i = 0; i < posts; ++i)
-        f.write(post(i, bodyBytes));
-}
 
 struct Logs {
     QTemporaryDir dir;
@@ -54,8 +25,8 @@ struct Logs {
     std::string shortPath = QFile::encodeName(root + QStringLiteral("/s/b/2.dat")).toStdString();
     Logs() {
         QDir().mkpath(root + QStringLiteral("/s/b"));
-        writeLog(QString::fromStdString(longPath), 1005);
-        writeLog(QString::fromStdString(shortPath), 500000);
+        stowletbench::writeHugeLog(QString::fromStdString(longPath), 1005);
+        stowletbench::writeHugeLog(QString::fromStdString(shortPath), 500000);
     }
 };
 
@@ -73,31 +44,7 @@ void openPopup(benchmark::State& state, const ThreadRecord& record) {
     }
 }
 
-// Reads the file in blocks until its end, or until lines line ends have passed.
-size_t bareRead(const std::string& path, int lines) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    std::vector<char> buffer(1024 * 1024);
-    size_t total = 0;
-    int seen = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got <= 0)
-            break;
-        total += static_cast<size_t>(got);
-        if (lines > 0) {
-            const char* p = buffer.data();
-            const char* end = p + got;
-            while (seen < lines && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))))
-                ++seen, ++p;
-            if (seen >= lines)
-                break;
-        }
-    }
-    ::close(fd);
-    return total;
-}
+using stowletbench::bareRead;
 
 void longProgram(benchmark::State& state) {
     openPopup(state, logs().longPosts);
