@@ -50,15 +50,17 @@ void longProgram(benchmark::State& state) {
     openPopup(state, logs().longPosts);
 }
 void longBaseline(benchmark::State& state) {
+    std::vector<char> buffer(1024 * 1024);
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareRead(logs().longPath, 0));
+        benchmark::DoNotOptimize(bareRead(logs().longPath, 0, buffer));
 }
 void shortProgram(benchmark::State& state) {
     openPopup(state, logs().shortPosts);
 }
 void shortBaseline(benchmark::State& state) {
+    std::vector<char> buffer(1024 * 1024);
     for (auto _ : state)
-        benchmark::DoNotOptimize(bareRead(logs().shortPath, ThreadLog::MaxPosts));
+        benchmark::DoNotOptimize(bareRead(logs().shortPath, ThreadLog::MaxPosts, buffer));
 }
 
 long statusKb(const char* key) {

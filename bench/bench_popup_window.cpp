@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,15 +110,18 @@ void longProgram(benchmark::State& state) {
     pressToPainted(state, 0);
 }
 void longBaseline(benchmark::State& state) {
+    std::vector<char> buffer(1024 * 1024);
     for (auto _ : state)
-        benchmark::DoNotOptimize(stowletbench::bareRead(window().longPath, 0));
+        benchmark::DoNotOptimize(stowletbench::bareRead(window().longPath, 0, buffer));
 }
 void shortProgram(benchmark::State& state) {
     pressToPainted(state, 1);
 }
 void shortBaseline(benchmark::State& state) {
+    std::vector<char> buffer(1024 * 1024);
     for (auto _ : state)
-        benchmark::DoNotOptimize(stowletbench::bareRead(window().shortPath, ThreadLog::MaxPosts));
+        benchmark::DoNotOptimize(
+            stowletbench::bareRead(window().shortPath, ThreadLog::MaxPosts, buffer));
 }
 
 } // namespace

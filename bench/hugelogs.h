@@ -38,12 +38,12 @@ inline void writeHugeLog(const QString& path, int posts) {
                 body + "\r\n");
 }
 
-// Reads the file in blocks until its end, or until lines line ends have passed.
-inline size_t bareRead(const std::string& path, int lines) {
+// Reads the file in blocks until its end, or until lines line ends have passed. The buffer
+// is the caller's, made once, so that only the reading is measured.
+inline size_t bareRead(const std::string& path, int lines, std::vector<char>& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
-    std::vector<char> buffer(1024 * 1024);
     size_t total = 0;
     int seen = 0;
     for (;;) {

@@ -29,13 +29,16 @@ bool isControl(std::uint8_t b) {
 // it gives anything else (then the line is decoded whole).
 struct Tables {
     std::array<char16_t, 256> single{};                // bytes 0x80 to 0xFF that stand alone
-    std::array<std::array<char16_t, 256>, 256> pair{}; // [lead][trail]
+    std::array<std::array<char16_t, 256>, 256> pair{}; // [lead][trail], 0 for no trail
+    std::array<bool, 256> lead{};
     bool asciiIsItself = true; // printable ASCII decodes to itself among other bytes
 };
 
 const Tables& tables() {
     static const Tables t = [] {
         Tables t;
+        for (int b = 0; b < 256; ++b)
+            t.lead[static_cast<size_t>(b)] = isLead(static_cast<std::uint8_t>(b));
         // Every character is decoded once in a row of its kind; a row whose length does not
         // come out as one unit a character is decoded character by character instead.
         const auto fill = [](const QByteArray& prefix, const QByteArray& row, int width,
@@ -142,12 +145,13 @@ QString decode(QByteArrayView bytes) {
     bool other = false;
     for (qsizetype i = 0; i < n;) {
         widenAscii(in, n, i, out, o, control);
+        // Here the ASCII stopped at the end or at a byte of 0x80 or more.
+        other = other || i < n;
         while (i < n && in[i] >= 0x80) {
-            other = true;
             const std::uint8_t b = in[i];
             char16_t u = 0;
-            if (isLead(b)) {
-                if (i + 1 < n && isTrail(in[i + 1]))
+            if (t.lead[b]) {
+                if (i + 1 < n)
                     u = t.pair[b][in[i + 1]];
                 i += 2;
             } else {

@@ -90,7 +90,7 @@ private:
     const qsizetype m_maxLine;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
-    qsizetype m_block = 64 * 1024;
+    qsizetype m_block = 256 * 1024;
     bool m_afterCr = false;
     bool m_cut = false;
     bool m_failed = false;
