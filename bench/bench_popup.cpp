@@ -58,7 +58,8 @@ void shortProgram(benchmark::State& state) {
     openPopup(state, logs().shortPosts);
 }
 void shortBaseline(benchmark::State& state) {
-    std::vector<char> buffer(1024 * 1024);
+    // Blocks of 64 KB: the 1005 lines take about 210 KB, and no more is read than that needs.
+    std::vector<char> buffer(64 * 1024);
     for (auto _ : state)
         benchmark::DoNotOptimize(bareRead(logs().shortPath, ThreadLog::MaxPosts, buffer));
 }

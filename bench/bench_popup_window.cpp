@@ -118,7 +118,7 @@ void shortProgram(benchmark::State& state) {
     pressToPainted(state, 1);
 }
 void shortBaseline(benchmark::State& state) {
-    std::vector<char> buffer(1024 * 1024);
+    std::vector<char> buffer(64 * 1024); // as PopupShortPosts/baseline
     for (auto _ : state)
         benchmark::DoNotOptimize(
             stowletbench::bareRead(window().shortPath, ThreadLog::MaxPosts, buffer));
