@@ -47,9 +47,16 @@ void prepareTitleAndDate(ConditionPanel& panel) {
     panel.selectCompare(1, 0);
 }
 
-void runSearch(benchmark::State& state, const stowletbench::GeneratedStore& s) {
+// 全て: every thread is a match.
+void prepareAll(ConditionPanel& panel) {
+    panel.startUp();
+    panel.selectField(0, ChoiceAll);
+}
+
+void runSearch(benchmark::State& state, const stowletbench::GeneratedStore& s,
+               void (*prepare)(ConditionPanel&) = prepareTitleAndDate) {
     ConditionPanel panel(nullptr, QStringLiteral("2026/12/22"));
-    prepareTitleAndDate(panel);
+    prepare(panel);
     int matches = 0;
     for (auto _ : state) {
         const search::Outcome out = search::run(panel, s.favoritePath(), s.logRoot());
@@ -80,6 +87,10 @@ void baseline(benchmark::State& state) {
 
 void longLinesProgram(benchmark::State& state) {
     runSearch(state, longLineStore());
+}
+
+void longLinesAllProgram(benchmark::State& state) {
+    runSearch(state, longLineStore(), prepareAll);
 }
 
 // The C loop: open, read up to the first CR, close; nothing decoded, nothing kept.
@@ -115,7 +126,10 @@ BENCHMARK(program)->Name("Search/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("Search/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesProgram)->Name("SearchLongLines/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesBaseline)->Name("SearchLongLines/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesAllProgram)->Name("SearchLongLinesAll/program")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesBaseline)->Name("SearchLongLinesAll/baseline")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return stowletbench::runWithRatios(argc, argv, {{"Search", 1.5}, {"SearchLongLines", 2.0}});
+    return stowletbench::runWithRatios(
+        argc, argv, {{"Search", 1.5}, {"SearchLongLines", 2.0}, {"SearchLongLinesAll", 2.0}});
 }

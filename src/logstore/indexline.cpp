@@ -73,7 +73,7 @@ std::optional<QByteArray> readFirstLineBytes(const QString& path) {
 }
 
 LazyFields::LazyFields(const QByteArray& line, const QString& entryNoText)
-    : m_entryNo(entryNoText) {
+    : m_line(line), m_entryNo(entryNoText) {
     const QByteArrayView bytes(line);
     qsizetype start = 0;
     for (int f = 0; f < ThreadRecord::LineFieldCount; ++f) {
@@ -101,12 +101,17 @@ QStringView LazyFields::operator[](int f) {
 }
 
 ThreadRecord LazyFields::record() {
-    ThreadRecord record;
-    for (int f = 0; f < ThreadRecord::LineFieldCount; ++f) {
-        const auto i = static_cast<size_t>(f);
-        record.fields[i] = m_done[i] ? m_decoded[i] : fastdecode::decode(m_raw[i]);
+    ThreadRecord::Spans spans{};
+    for (size_t f = 0; f < m_raw.size(); ++f) {
+        if (!m_raw[f].isNull())
+            spans[f] = {m_raw[f].data() - m_line.data(), m_raw[f].size()};
     }
-    record.fields[ThreadRecord::EntryNo] = m_entryNo;
+    // An exact copy: the read buffer may be much larger than the line.
+    ThreadRecord record(m_line.toByteArray(), spans, m_entryNo);
+    for (size_t f = 0; f < m_raw.size(); ++f) {
+        if (m_done[f])
+            record.set(static_cast<int>(f), m_decoded[f]);
+    }
     return record;
 }
 

@@ -30,10 +30,12 @@ public:
 
     QStringView operator[](int f);
 
-    // All 22 fields, as a record of a match holds them.
+    // The record of a match: a copy of the line's bytes, the fields decoded so far, the rest
+    // decoded when read.
     ThreadRecord record();
 
 private:
+    QByteArrayView m_line;
     std::array<QByteArrayView, ThreadRecord::LineFieldCount> m_raw{};
     std::array<QString, ThreadRecord::LineFieldCount> m_decoded;
     std::bitset<ThreadRecord::LineFieldCount> m_done;

@@ -68,17 +68,25 @@ void TestRecords::bytesCutAtTabsAsTheDecodedLine_data() {
                       "\t\x83\x5c\t21\t\x83\x5c");
 }
 
-// The search cuts the raw line and decodes field by field; the record must be the one the
-// whole decoded line gives.
+// The search cuts the raw line and decodes field by field, and its records decode the rest
+// when read; they must hold what the whole decoded line gives, after the read buffer is gone.
 void TestRecords::bytesCutAtTabsAsTheDecodedLine() {
     QFETCH(QByteArray, line);
     const ThreadRecord whole = makeRecord(storetext::decode(line), 12);
-    indexline::LazyFields lazy(line, QStringLiteral("12"));
-    for (int f = 0; f < ThreadRecord::FieldCount; f += 3)
-        QCOMPARE(lazy[f].toString(), whole[f]);
-    const ThreadRecord cut = lazy.record();
-    for (int f = 0; f < ThreadRecord::FieldCount; ++f)
+    ThreadRecord cut;
+    {
+        QByteArray buffer = line;
+        indexline::LazyFields lazy(buffer, QStringLiteral("12"));
+        for (int f = 0; f < ThreadRecord::FieldCount; f += 3)
+            QCOMPARE(lazy[f].toString(), whole[f]);
+        cut = lazy.record();
+        buffer.fill('\t');
+    }
+    const ThreadRecord copy = cut;
+    for (int f = 0; f < ThreadRecord::FieldCount; ++f) {
+        QCOMPARE(copy[f], whole[f]);
         QCOMPARE(cut[f], whole[f]);
+    }
 }
 
 void TestRecords::favoriteListEntryNumbers() {
