@@ -5,8 +5,15 @@
 
 #include "search/searchrun.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,8 +22,21 @@ stowletbench::GeneratedStore& store() {
     return s;
 }
 
-void program(benchmark::State& state) {
-    ConditionPanel panel(nullptr, QStringLiteral("2026/12/22"));
+// Every first index line 16 KB long: a memo pasted full.
+stowletbench::GeneratedStore& longLineStore() {
+    static stowletbench::GeneratedStore s(5001, 0, 16 * 1024);
+    return s;
+}
+
+std::vector<std::string> nativePaths(const QStringList& paths) {
+    std::vector<std::string> out;
+    for (const QString& p : paths)
+        out.push_back(QFile::encodeName(p).toStdString());
+    return out;
+}
+
+// A title "を含む" and a date condition, as a user narrows a search.
+void prepareTitleAndDate(ConditionPanel& panel) {
     panel.startUp();
     panel.selectField(0, ChoiceTitle);
     panel.setValueText(0, QStringLiteral("スレ"));
@@ -25,20 +45,34 @@ void program(benchmark::State& state) {
     panel.selectField(1, ChoiceLastFetched);
     panel.setValueText(1, QStringLiteral("2026/06/01"));
     panel.selectCompare(1, 0);
+}
+
+// 全て: every thread is a match.
+void prepareAll(ConditionPanel& panel) {
+    panel.startUp();
+    panel.selectField(0, ChoiceAll);
+}
+
+void runSearch(benchmark::State& state, const stowletbench::GeneratedStore& s,
+               void (*prepare)(ConditionPanel&) = prepareTitleAndDate) {
+    ConditionPanel panel(nullptr, QStringLiteral("2026/12/22"));
+    prepare(panel);
     int matches = 0;
     for (auto _ : state) {
-        const search::Outcome out = search::run(panel, store().favoritePath(), store().logRoot());
+        const search::Outcome out = search::run(panel, s.favoritePath(), s.logRoot());
         matches = out.table.resultCount;
         benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = matches;
 }
 
+void program(benchmark::State& state) {
+    runSearch(state, store());
+}
+
 // Only the unavoidable work: open each index file, read its first line, close it.
 void baseline(benchmark::State& state) {
-    std::vector<std::string> paths;
-    for (const QString& p : store().indexPaths())
-        paths.push_back(p.toStdString());
+    const std::vector<std::string> paths = nativePaths(store().indexPaths());
     for (auto _ : state) {
         size_t total = 0;
         std::string line;
@@ -51,11 +85,51 @@ void baseline(benchmark::State& state) {
     }
 }
 
+void longLinesProgram(benchmark::State& state) {
+    runSearch(state, longLineStore());
+}
+
+void longLinesAllProgram(benchmark::State& state) {
+    runSearch(state, longLineStore(), prepareAll);
+}
+
+// The C loop: open, read up to the first CR, close; nothing decoded, nothing kept.
+void longLinesBaseline(benchmark::State& state) {
+    const std::vector<std::string> paths = nativePaths(longLineStore().indexPaths());
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        size_t total = 0;
+        for (const std::string& p : paths) {
+            const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            size_t have = 0;
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer.data() + have, buffer.size() - have);
+                if (got <= 0)
+                    break;
+                const void* cr = std::memchr(buffer.data() + have, '\r', static_cast<size_t>(got));
+                have += static_cast<size_t>(got);
+                if (cr != nullptr || have == buffer.size())
+                    break;
+            }
+            ::close(fd);
+            total += have;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+
 } // namespace
 
 BENCHMARK(program)->Name("Search/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("Search/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesProgram)->Name("SearchLongLines/program")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesBaseline)->Name("SearchLongLines/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesAllProgram)->Name("SearchLongLinesAll/program")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesBaseline)->Name("SearchLongLinesAll/baseline")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return stowletbench::runWithRatios(argc, argv, {{"Search", 1.5}});
+    return stowletbench::runWithRatios(
+        argc, argv, {{"Search", 1.5}, {"SearchLongLines", 2.0}, {"SearchLongLinesAll", 2.0}});
 }

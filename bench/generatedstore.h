@@ -25,8 +25,9 @@ inline QByteArray cp932(const QString& text) {
 
 class GeneratedStore {
 public:
-    // threads: number of favorite lines; logBytes: size of each .dat (0 for none).
-    explicit GeneratedStore(int threads, int logBytes = 0) {
+    // threads: number of favorite lines; logBytes: size of each .dat (0 for none);
+    // indexLineBytes: at least this long a first index line, the memo filled up (0: short).
+    explicit GeneratedStore(int threads, int logBytes = 0, int indexLineBytes = 0) {
         const QStringList servers = {QStringLiteral("anago.bbs.example.jp"),
                                      QStringLiteral("hayabusa.bbs.example.jp"),
                                      QStringLiteral("kohada.bbs.example.jp")};
@@ -72,10 +73,19 @@ public:
                                         QStringLiteral("0"),
                                         QStringLiteral("0"),
                                         QStringLiteral("0")};
+            QByteArray line = cp932(fields.join(u'\t'));
+            if (line.size() < indexLineBytes) {
+                // A long memo of Japanese text, as users paste into it.
+                QStringList padded = fields;
+                const QString filler = QStringLiteral("メモ：次スレは９８０が立てる。");
+                const qsizetype fillerBytes = cp932(filler).size();
+                padded[17] += filler.repeated((indexLineBytes - line.size()) / fillerBytes + 1);
+                line = cp932(padded.join(u'\t'));
+            }
             const QString base = logRoot() + u'/' + server + u'/' + board + u'/' + key;
             // Real index files carry more than the first line.
             writeBytes(base + QStringLiteral(".idx"),
-                       cp932(fields.join(u'\t')) + "\r\n" + QByteArray(700, 'x') + "\r\n");
+                       line + "\r\n" + QByteArray(700, 'x') + "\r\n");
             if (logBytes > 0) {
                 QByteArray log;
                 while (log.size() < logBytes)

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 // The matches of the last search: entry k is line k of the result list.
@@ -19,9 +20,9 @@ struct ResultTable {
         resultPaths.clear();
         resultRecords.clear();
     }
-    void append(const QString& path, const ThreadRecord& record) {
+    void append(const QString& path, ThreadRecord record) {
         resultPaths.append(path);
-        resultRecords.push_back(record);
+        resultRecords.push_back(std::move(record));
         ++resultCount;
     }
 };

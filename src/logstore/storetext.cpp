@@ -1,13 +1,8 @@
 #include "storetext.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "indexline.h"
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QFile>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -201,55 +196,10 @@ std::optional<QStringList> readLines(const QString& path) {
 }
 
 std::optional<QString> readFirstLine(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (path.sliced(slash + 1).startsWith(u'.'))
+    const std::optional<QByteArray> bytes = indexline::readFirstLineBytes(path);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes;
-    char block[2048];
-    const auto firstLineOf = [&bytes](qsizetype searchFrom) -> std::optional<QString> {
-        const qsizetype cr = bytes.indexOf('\r', searchFrom);
-        if (cr < 0)
-            return std::nullopt;
-        bytes.truncate(cr);
-        return decode(bytes);
-    };
-#ifdef Q_OS_WIN
-    if (!QFileInfo(path).isFile() || QFileInfo(path).isHidden())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (;;) {
-        const qint64 got = file.read(block, sizeof block);
-#else
-    // Thousands of index files are read per search: plain system calls, one fstat for the
-    // regular-file test, and no more than the first line.
-    // O_NONBLOCK: a FIFO planted under an index name must not hang the search.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-#endif
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        const qsizetype before = bytes.size();
-        bytes.append(block, got);
-        if (std::optional<QString> line = firstLineOf(before))
-            return line;
-    }
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return decode(bytes);
+    return decode(*bytes);
 }
 
 bool appendLine(const QString& path, const QString& text) {

@@ -1,5 +1,7 @@
 #include "threadrecord.h"
 
+#include "fastdecode.h"
+
 IndexFields splitIndexLine(const QString& indexLine, const QString& entryNoText) {
     IndexFields out;
     const QStringView line(indexLine);
@@ -17,10 +19,31 @@ IndexFields splitIndexLine(const QString& indexLine, const QString& entryNoText)
     return out;
 }
 
+ThreadRecord::ThreadRecord(QByteArray line, const Spans& spans, QString entryNo)
+    : m_line(std::move(line)), m_spans(spans) {
+    for (int f = 0; f < LineFieldCount; ++f)
+        m_pending.set(static_cast<size_t>(f));
+    m_fields[EntryNo] = std::move(entryNo);
+}
+
+void ThreadRecord::set(int f, QString text) {
+    m_pending.reset(static_cast<size_t>(f));
+    m_fields[static_cast<size_t>(f)] = std::move(text);
+}
+
+void ThreadRecord::decodeIfPending(int f) const {
+    const auto i = static_cast<size_t>(f);
+    if (i >= m_pending.size() || !m_pending[i])
+        return;
+    const auto [start, length] = m_spans[i];
+    m_fields[i] = fastdecode::decode(QByteArrayView(m_line).sliced(start, length));
+    m_pending.reset(i);
+}
+
 ThreadRecord makeRecord(const IndexFields& fields) {
     ThreadRecord record;
-    for (size_t f = 0; f < fields.fields.size(); ++f)
-        record.fields[f] = fields.fields[f].toString();
+    for (int f = 0; f < ThreadRecord::FieldCount; ++f)
+        record.set(f, fields[f].toString());
     return record;
 }
 

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <array>
+#include <bitset>
+#include <utility>
 
 // One thread as its index file describes it: 21 fields of the index line and the entry number.
-struct ThreadRecord {
+// A record that the search makes keeps the line's bytes in one buffer and decodes a field when
+// it is first read, so a long memo that nobody looks at costs only its bytes. Reading fills a
+// cache, so a record must not be read from two threads at once.
+class ThreadRecord {
+public:
     enum Field {
         Status = 1,
         Importance = 2,
@@ -22,11 +30,31 @@ struct ThreadRecord {
     };
     static constexpr int FieldCount = 22;
     static constexpr int LineFieldCount = 21;
+    // Where each of fields 0 to 20 lies in the line: first byte and length.
+    using Spans = std::array<std::pair<qsizetype, qsizetype>, LineFieldCount>;
 
-    std::array<QString, FieldCount> fields;
+    ThreadRecord() = default;
+    // Fields 0 to 20 from the CP932 bytes of line at spans; field 21 is entryNo.
+    ThreadRecord(QByteArray line, const Spans& spans, QString entryNo);
 
-    const QString& operator[](int f) const { return fields[static_cast<size_t>(f)]; }
-    QString& operator[](int f) { return fields[static_cast<size_t>(f)]; }
+    const QString& operator[](int f) const {
+        decodeIfPending(f);
+        return m_fields[static_cast<size_t>(f)];
+    }
+    QString& operator[](int f) {
+        decodeIfPending(f);
+        return m_fields[static_cast<size_t>(f)];
+    }
+    // Sets a field without decoding what it held.
+    void set(int f, QString text);
+
+private:
+    void decodeIfPending(int f) const;
+
+    mutable std::array<QString, FieldCount> m_fields;
+    mutable std::bitset<FieldCount> m_pending; // fields still to be decoded from m_line
+    QByteArray m_line;
+    Spans m_spans{};
 };
 
 // The fields of an index line as views into it, without copying: what the search tests before

@@ -5,7 +5,6 @@
 #include "logstore/favoritelist.h"
 #include "logstore/numbers.h"
 #include "logstore/storepaths.h"
-#include "logstore/storetext.h"
 
 #include <cmath>
 
@@ -159,7 +158,7 @@ Check prepareConditions(const ConditionPanel& panel) {
     return check;
 }
 
-bool test(const PreparedCondition& c, const IndexFields& r) {
+bool test(const PreparedCondition& c, indexline::LazyFields& r) {
     switch (c.choice) {
     case ChoiceArchived: {
         const std::optional<double> status = numbers::read(r[ThreadRecord::Status]);
@@ -192,7 +191,7 @@ bool test(const PreparedCondition& c, const IndexFields& r) {
     }
 }
 
-bool matches(const std::vector<PreparedCondition>& conditions, const IndexFields& record) {
+bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record) {
     bool result = false;
     for (size_t i = 0; i < conditions.size(); ++i) {
         const PreparedCondition& c = conditions[i];
@@ -218,14 +217,14 @@ ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
         const std::optional<QString> indexPath = storepaths::indexPathOfLine(logRoot, line);
         if (!indexPath)
             continue;
-        const std::optional<QString> indexLine = storetext::readFirstLine(*indexPath);
+        const std::optional<QByteArray> indexLine = indexline::readFirstLineBytes(*indexPath);
         if (!indexLine)
             continue;
-        // The conditions read views into the line; only a match is copied into the table.
-        const QString entryNo = QString::number(favoritelist::entryNumber(count, n));
-        const IndexFields fields = splitIndexLine(*indexLine, entryNo);
+        // The conditions decode only the fields they test; a match is decoded whole.
+        indexline::LazyFields fields(*indexLine,
+                                     QString::number(favoritelist::entryNumber(count, n)));
         if (matches(conditions, fields))
-            table.append(line, makeRecord(fields));
+            table.append(line, fields.record());
     }
     return table;
 }

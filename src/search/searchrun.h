@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conditionpanel.h"
+#include "logstore/indexline.h"
 #include "logstore/resulttable.h"
 
 #include <QDate>
@@ -34,10 +35,11 @@ struct Check {
 Check prepareConditions(const ConditionPanel& panel);
 
 // The test of one condition on a thread's fields with its entry number, before negation.
-bool test(const PreparedCondition& condition, const IndexFields& fields);
+// Decodes only the field it tests.
+bool test(const PreparedCondition& condition, indexline::LazyFields& fields);
 
 // Condition 1 and every joined condition, combined strictly from left to right.
-bool matches(const std::vector<PreparedCondition>& conditions, const IndexFields& fields);
+bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& fields);
 
 // Walks the favorite lines from the last to the first and collects the matches.
 ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,

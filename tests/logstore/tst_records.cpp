@@ -1,5 +1,7 @@
 #include "logstore/favoritelist.h"
+#include "logstore/indexline.h"
 #include "logstore/numbers.h"
+#include "logstore/storetext.h"
 #include "logstore/threadrecord.h"
 
 #include "../common/storefixture.h"
@@ -11,6 +13,8 @@ class TestRecords : public QObject {
 private Q_SLOTS:
     void recordOfAWellFormedLine();
     void recordsOfShortAndLongLines();
+    void bytesCutAtTabsAsTheDecodedLine_data();
+    void bytesCutAtTabsAsTheDecodedLine();
     void favoriteListEntryNumbers();
     void favoriteListLimits();
     void numbers_data();
@@ -47,6 +51,42 @@ void TestRecords::recordsOfShortAndLongLines() {
     const ThreadRecord empty = makeRecord(QString(), 1);
     QCOMPARE(empty[0], QString());
     QCOMPARE(empty[ThreadRecord::EntryNo], QStringLiteral("1"));
+}
+
+void TestRecords::bytesCutAtTabsAsTheDecodedLine_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("cp932 and half-width kana")
+        << QByteArray("1\t0\t5\t\x83\x5c\x83\x8c\xb6\xde\xdd\t\x95\x5c\t\x81\x60");
+    QTest::newRow("lead byte before a tab") << QByteArray("\x81\t\x83\t\x9f\tx\xe0");
+    QTest::newRow("lead byte at the end") << QByteArray("a\tb\x82");
+    QTest::newRow("bytes cp932 lacks") << QByteArray("\x80\t\xa0\x85\x40\t\xfd\xfe\xff\t\xf0\x40");
+    QTest::newRow("nul bytes") << QByteArray("a\0b\t\0\t\x83\0\t", 9);
+    QTest::newRow("empty fields") << QByteArray("\t\t\t\x83\x5c\t\t");
+    QTest::newRow("no tab") << QByteArray("\x83\x5c\x83\x8c");
+    QTest::newRow("more than 21 fields")
+        << QByteArray("0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19"
+                      "\t\x83\x5c\t21\t\x83\x5c");
+}
+
+// The search cuts the raw line and decodes field by field, and its records decode the rest
+// when read; they must hold what the whole decoded line gives, after the read buffer is gone.
+void TestRecords::bytesCutAtTabsAsTheDecodedLine() {
+    QFETCH(QByteArray, line);
+    const ThreadRecord whole = makeRecord(storetext::decode(line), 12);
+    ThreadRecord cut;
+    {
+        QByteArray buffer = line;
+        indexline::LazyFields lazy(buffer, QStringLiteral("12"));
+        for (int f = 0; f < ThreadRecord::FieldCount; f += 3)
+            QCOMPARE(lazy[f].toString(), whole[f]);
+        cut = lazy.record();
+        buffer.fill('\t');
+    }
+    const ThreadRecord copy = cut;
+    for (int f = 0; f < ThreadRecord::FieldCount; ++f) {
+        QCOMPARE(copy[f], whole[f]);
+        QCOMPARE(cut[f], whole[f]);
+    }
 }
 
 void TestRecords::favoriteListEntryNumbers() {

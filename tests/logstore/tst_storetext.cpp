@@ -1,4 +1,7 @@
+#include "logstore/fastdecode.h"
 #include "logstore/storetext.h"
+
+#include <QRandomGenerator>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,6 +14,8 @@ private Q_SLOTS:
     void decode_data();
     void decode();
     void keepsEveryByteBelow80();
+    void fastDecodeAgrees_data();
+    void fastDecodeAgrees();
     void readsFilesAndFirstLines();
     void writesReadLinesBackByteForByte();
     void appendsCp932WithCrLf();
@@ -79,6 +84,44 @@ void TestStoreText::keepsEveryByteBelow80() {
     }
 }
 
+void TestStoreText::fastDecodeAgrees_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray kanji("\x8a\xbf\x8e\x9a\x83\x5c\x95\x5c");
+    const QByteArray ascii("<a href=\"../test/read.cgi/news/1/2\" target=\"_blank\">");
+    QTest::newRow("ascii only, with controls") << QByteArray("a\x1a\x1c\x7f\tb", 6);
+    QTest::newRow("long ascii around kanji") << ascii + kanji + ascii + ascii + kanji;
+    QTest::newRow("controls among kanji") << kanji + QByteArray("\x1a\x1c\x7f\0", 4) + ascii;
+    QTest::newRow("lead byte at the end") << ascii + kanji + "\x82";
+    QTest::newRow("lead byte before ascii") << ascii + "\x82" + ascii + "\x9f\x20";
+    QTest::newRow("bytes cp932 lacks")
+        << QByteArray("\x80\xa0\xfd\xfe\xff\x85\x40\xeb\x40\xf0\x40");
+    QTest::newRow("half-width kana") << QByteArray("\xb6\xde\xdd\xca\xdf") + ascii;
+    // Mixed bytes of every kind, ASCII in runs long and short.
+    QRandomGenerator random(14);
+    for (int row = 0; row < 300; ++row) {
+        QByteArray line;
+        const int length = random.bounded(1, 200);
+        while (line.size() < length) {
+            switch (random.bounded(6)) {
+            case 0:
+                line += ascii.left(random.bounded(1, ascii.size()));
+                break;
+            case 1:
+                line += kanji.mid(2 * random.bounded(4), 2 * random.bounded(1, 4));
+                break;
+            default:
+                line += static_cast<char>(random.bounded(256));
+            }
+        }
+        QTest::newRow(qPrintable(QStringLiteral("mixed %1").arg(row))) << line;
+    }
+}
+
+void TestStoreText::fastDecodeAgrees() {
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(fastdecode::decode(bytes), storetext::decode(bytes));
+}
+
 void TestStoreText::readsFilesAndFirstLines() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.idx"));
@@ -99,13 +142,15 @@ void TestStoreText::readsFilesAndFirstLines() {
     QVERIFY(!storetext::readFirstLine(empty));
     QVERIFY(!storetext::readLines(dir.filePath(QStringLiteral("missing"))));
 
-    // A first line longer than one read block.
-    const QByteArray longLine(10000, 'x');
-    QFile l(dir.filePath(QStringLiteral("long.idx")));
-    QVERIFY(l.open(QIODevice::WriteOnly));
-    l.write(longLine + "\rtail");
-    l.close();
-    QCOMPARE(storetext::readFirstLine(l.fileName()), QString::fromLatin1(longLine));
+    // A first line longer than one read block, and one longer than the largest block.
+    for (const qsizetype size : {10000, 700 * 1024}) {
+        const QByteArray longLine(size, 'x');
+        QFile l(dir.filePath(QStringLiteral("long.idx")));
+        QVERIFY(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        l.write(longLine + "\rtail");
+        l.close();
+        QCOMPARE(storetext::readFirstLine(l.fileName()), QString::fromLatin1(longLine));
+    }
 }
 
 void TestStoreText::appendsCp932WithCrLf() {

@@ -1,7 +1,9 @@
+#include "logstore/storetext.h"
 #include "logstore/threadlog.h"
 
 #include "../common/storefixture.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestThreadLog : public QObject {
@@ -9,6 +11,7 @@ class TestThreadLog : public QObject {
 private Q_SLOTS:
     void loads_data();
     void loads();
+    void linesAcrossReadBlocks();
     void missingFileKeepsLastPost_data();
     void missingFileKeepsLastPost();
     void secondLoadReplacesEveryEntry();
@@ -88,6 +91,39 @@ void TestThreadLog::loads() {
     QCOMPARE(log.logLines[lastPost],
              QStringLiteral("Stowlet,,Stowlet ,  ★★ ★★★ ★★★ ★★★　ログここまで　★★★ ★★★ ★★★ ★★"));
     QVERIFY(onlyEmptyAfter(log, lastPost + 1));
+}
+
+// The file is read in blocks of growing size; line ends, CR LF pairs and cut posts fall
+// anywhere in them. The table must hold what the whole file cut into lines gives.
+void TestThreadLog::linesAcrossReadBlocks() {
+    QByteArray bytes(65535, 'a');
+    bytes += "\r\n"; // CR LF across the first block's end
+    QRandomGenerator random(14);
+    while (bytes.size() < 5 * 1024 * 1024) {
+        const int kind = random.bounded(10);
+        const qsizetype length = kind == 0   ? random.bounded(1000000, 2500000) // cut
+                                 : kind == 1 ? ThreadLog::MaxLineBytes + random.bounded(-2, 3)
+                                             : random.bounded(0, 30000);
+        QByteArray line(length, 'x');
+        line.append("\x82\xa0");
+        bytes += line + (random.bounded(3) == 0 ? "\r" : "\r\n");
+    }
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+
+    const QList<QByteArray> lines = storetext::splitLines(bytes);
+    QVERIFY(lines.size() < ThreadLog::MaxPosts);
+    QCOMPARE(log.lastPost, lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString expected = storetext::decode(
+            QByteArrayView(lines[i]).first(std::min(lines[i].size(), ThreadLog::MaxLineBytes)));
+        QVERIFY2(log.logLines[i] == expected, qPrintable(QString::number(i)));
+    }
+    QCOMPARE(log.logLines[log.lastPost], threadlog::endMarker);
 }
 
 void TestThreadLog::missingFileKeepsLastPost_data() {
