@@ -24,6 +24,7 @@ private Q_SLOTS:
     void largeLogs_data();
     void largeLogs();
     void popupOpensOnTheSamePost();
+    void cancelStopsInsideALog();
     void prefilterNeverLosesAMatch();
 };
 
@@ -196,6 +197,17 @@ void TestPostText::popupOpensOnTheSamePost() {
         QCOMPARE(asIndex(posttext::firstMatchOfRecord(store.logRoot(), r, query)),
                  FindPost(log, word, 0));
     }
+}
+
+void TestPostText::cancelStopsInsideALog() {
+    // The only match stands blocks after the start, past many lines that hold its anchor.
+    const QByteArray log =
+        lines(900, "n,,d,\x94\x4c " + QByteArray(1000, 'z')) + "n,,d,\x94\x4c\x8c\xa2\r\n"; // 猫犬
+    const posttext::Query query(QStringLiteral("猫犬"), Mode::Exact);
+    std::atomic<bool> cancel{false};
+    QCOMPARE(asIndex(posttext::firstMatch(log, query, &cancel)), 900);
+    cancel = true;
+    QCOMPARE(asIndex(posttext::firstMatch(log, query, &cancel)), -1);
 }
 
 namespace {
