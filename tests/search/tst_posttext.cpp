@@ -3,6 +3,7 @@
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
 #include "search/folding.h"
+#include "search/parallelrun.h"
 #include "viewer/page.h"
 #include "viewer/postformat.h"
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void largeLogs();
     void popupOpensOnTheSamePost();
     void cancelStopsInsideALog();
+    void workerThreadsAgreeWithOneThread();
     void prefilterNeverLosesAMatch();
 };
 
@@ -208,6 +210,39 @@ void TestPostText::cancelStopsInsideALog() {
     QCOMPARE(asIndex(posttext::firstMatch(log, query, &cancel)), 900);
     cancel = true;
     QCOMPARE(asIndex(posttext::firstMatch(log, query, &cancel)), -1);
+}
+
+// Many logs searched at once on worker threads (each with its own converters and buffers)
+// give the answers of the plain search, in record order.
+void TestPostText::workerThreadsAgreeWithOneThread() {
+    StoreFixture store;
+    QList<ThreadRecord> records;
+    QList<QByteArray> logs;
+    for (int i = 0; i < 60; ++i) {
+        const QString key = QString::number(1000 + i);
+        QByteArray log = lines(50 + i * 7, "n,,d,\xb6\xde\xdd <br> x");
+        if (i % 4 == 0)
+            log += "n,,d,\x83\x4b\x83\x93\x83\x5f\x83\x80\r\n"; // ガンダム
+        if (i % 5 != 3)
+            StoreFixture::writeFile(
+                store.logRoot() + QStringLiteral("/s/b/") + key + QStringLiteral(".dat"), log);
+        records.append(record(QStringLiteral("s"), QStringLiteral("b"), key));
+        logs.append(i % 5 != 3 ? log : QByteArray());
+    }
+    const posttext::Query query(QStringLiteral("ｶﾞﾝﾀﾞﾑ"), Mode::Folded);
+    std::vector<parallelrun::Match> expected;
+    for (int i = 0; i < records.size(); ++i) {
+        if (const std::optional<int> post = posttext::firstMatchSlow(logs[i], query))
+            expected.push_back({i, *post});
+    }
+    QVERIFY(!expected.empty());
+    parallelrun::Options options;
+    options.threads = 6;
+    const parallelrun::Outcome out = parallelrun::run(
+        static_cast<int>(records.size()),
+        [&](int i) { return posttext::firstMatchOfRecord(store.logRoot(), records[i], query); },
+        options);
+    QVERIFY(out.matches == expected);
 }
 
 namespace {
