@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,7 +35,17 @@ const QByteArray Stamp = "posttext logs v2";
 
 // In one log of every ten, never anywhere else.
 const QString TenthWord = QStringLiteral("麒麟児");
-const QString NowhereWord = QStringLiteral("鳳凰堂");
+
+struct Word {
+    const char* group;
+    QString text;
+    bool inTenth; // else found nowhere
+};
+// The third is made of letters that every post holds (in IDs, "sage", links), so that the
+// search cannot lean on one rare byte.
+const Word Words[] = {{"nowhere", QStringLiteral("鳳凰堂"), false},
+                      {"tenth", TenthWord, true},
+                      {"latin", QStringLiteral("Stowlet"), false}};
 
 int envNumber(const char* name, int fallback) {
     const QByteArray value = qgetenv(name);
@@ -217,27 +228,27 @@ int ripgrep(const QString& word, int threads) {
     return static_cast<int>(rg.readAllStandardOutput().count('\n'));
 }
 
-int expectedMatches(bool tenth) {
-    return tenth ? (logCount() + 9) / 10 : 0;
+int expectedMatches(const Word& word) {
+    return word.inTenth ? (logCount() + 9) / 10 : 0;
 }
 
-void program(benchmark::State& state, bool tenth) {
+void program(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = searchPosts(tenth ? TenthWord : NowhereWord, threads);
+        found = searchPosts(word.text, threads);
     state.counters["matches"] = found;
-    if (found != expectedMatches(tenth))
+    if (found != expectedMatches(word))
         state.SkipWithError("wrong number of matches");
 }
 
-void baseline(benchmark::State& state, bool tenth) {
+void baseline(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = ripgrep(tenth ? TenthWord : NowhereWord, threads);
+        found = ripgrep(word.text, threads);
     state.counters["matches"] = found;
-    if (found != expectedMatches(tenth))
+    if (found != expectedMatches(word))
         state.SkipWithError("ripgrep found another number of matches (is ripgrep installed?)");
 }
 
@@ -283,23 +294,21 @@ int main(int argc, char** argv) {
     reportMemory(threads);
     std::fflush(stdout);
 
-    const std::string j = ".j" + std::to_string(threads);
-    const std::map<std::string, double> goals = {{"PostText.nowhere" + j, 1.5},
-                                                 {"PostText.tenth" + j, 1.5},
-                                                 {"PostText.nowhere.j1", 1.5},
-                                                 {"PostText.tenth.j1", 1.5}};
-    for (const int n : {threads, 1}) {
-        if (n == 1 && threads == 1)
-            break;
-        const std::string suffix = ".j" + std::to_string(n);
-        for (const bool tenth : {false, true}) {
+    // With as many threads as the machine has, and with one.
+    std::vector<int> threadCounts = {threads};
+    if (threads != 1)
+        threadCounts.push_back(1);
+    std::map<std::string, double> goals;
+    for (const int n : threadCounts) {
+        for (const Word& word : Words) {
             const std::string group =
-                std::string("PostText.") + (tenth ? "tenth" : "nowhere") + suffix;
-            benchmark::RegisterBenchmark((group + "/program").c_str(), program, tenth)
+                std::string("PostText.") + word.group + ".j" + std::to_string(n);
+            goals[group] = 1.5;
+            benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, tenth)
+            benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

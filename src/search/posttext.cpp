@@ -15,6 +15,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace posttext {
 namespace {
 
@@ -62,6 +66,41 @@ const QHash<char16_t, QList<char16_t>>& foldSources() {
     return sources;
 }
 
+// For folded searches: the byte sequences of the units (a character, or a half-width letter
+// with a sound mark) that fold to exactly one character, by that character.
+QHash<char16_t, QList<QByteArray>> buildFoldUnits() {
+    QHash<char16_t, QList<QByteArray>> units;
+    const auto add = [&units](const QString& folded, const QList<QByteArray>& spellings) {
+        if (folded.size() != 1)
+            return;
+        QList<QByteArray>& list = units[folded.front().unicode()];
+        for (const QByteArray& s : spellings) {
+            if (!list.contains(s))
+                list.append(s);
+        }
+    };
+    for (char16_t c : cp932spellings::decodable()) {
+        add(folding::fold(QString(QChar(c))), cp932spellings::of(c));
+        if (c < 0xFF61 || c > 0xFF9F)
+            continue;
+        for (char16_t mark : {char16_t(0xFF9E), char16_t(0xFF9F)}) {
+            const QChar pair[2] = {QChar(c), QChar(mark)};
+            QList<QByteArray> spellings;
+            for (const QByteArray& first : cp932spellings::of(c)) {
+                for (const QByteArray& second : cp932spellings::of(mark))
+                    spellings.append(first + second);
+            }
+            add(folding::fold(QStringView(pair, 2)), spellings);
+        }
+    }
+    return units;
+}
+
+const QHash<char16_t, QList<QByteArray>>& foldUnits() {
+    static const QHash<char16_t, QList<QByteArray>> units = buildFoldUnits();
+    return units;
+}
+
 // A rough guess of how often a byte sequence turns up in a log; only the order matters.
 int frequency(const QByteArray& spelling) {
     const auto b0 = static_cast<unsigned char>(spelling[0]);
@@ -86,8 +125,33 @@ bool worthAnchoring(char16_t c) {
     return c >= 0x20 && c != 0x7F && c != 0xFFFD;
 }
 
+// Where the two bytes a b next occur in data[from, end), or -1. The first byte of a double-byte
+// character is often one of a few (hiragana all begin with 0x82), so a byte-wise search would
+// stop all the time; both bytes are compared sixteen places at once instead.
+qsizetype findPair(const char* data, qsizetype from, qsizetype end, char a, char b) {
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    for (; from + 17 <= end; from += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+        const int hits =
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb)));
+        if (hits)
+            return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    for (; from + 1 < end; ++from) {
+        if (data[from] == a && data[from + 1] == b)
+            return from;
+    }
+    return -1;
+}
+
 // Where s next occurs in data[from, end), or -1.
 qsizetype findSpelling(const char* data, qsizetype from, qsizetype end, const QByteArray& s) {
+    if (s.size() == 2)
+        return findPair(data, from, end, s[0], s[1]);
     const char first = s[0];
     while (from < end) {
         const void* hit = std::memchr(data + from, first, static_cast<size_t>(end - from));
@@ -103,6 +167,142 @@ qsizetype findSpelling(const char* data, qsizetype from, qsizetype end, const QB
     return -1;
 }
 
+// Whether data[from, end) starts with token, ASCII letters in any case.
+bool startsWithNoCase(const char* data, qsizetype from, qsizetype end, const char* token) {
+    for (; *token; ++token, ++from) {
+        if (from >= end)
+            return false;
+        const auto a = static_cast<unsigned char>(data[from]);
+        const auto b = static_cast<unsigned char>(*token);
+        if (a != b && !(b >= 'a' && b <= 'z' && a == b - 0x20))
+            return false;
+    }
+    return true;
+}
+
+qsizetype indexOf(QByteArrayView bytes, QByteArrayView token, qsizetype from) {
+    return from > bytes.size() ? -1 : bytes.indexOf(token, from);
+}
+
+// Appends bytes without any token (left to right, as the formatter's replacement does). The
+// tokens begin with '<', which never stands inside a double-byte character, so a match in the
+// bytes is a match in the text.
+void appendWithout(QByteArray& out, QByteArrayView bytes, QByteArrayView token) {
+    qsizetype pos = 0;
+    for (qsizetype at; (at = indexOf(bytes, token, pos)) >= 0; pos = at + token.size())
+        out += bytes.sliced(pos, at - pos);
+    out += bytes.sliced(pos);
+}
+
+// The end of the first link close at or after from, in either form it may take before the
+// references are decoded, or -1.
+qsizetype linkCloseEnd(QByteArrayView bytes, qsizetype from) {
+    const char* data = bytes.data();
+    const qsizetype end = bytes.size();
+    while (from < end) {
+        const void* hit = std::memchr(data + from, '"', static_cast<size_t>(end - from));
+        if (!hit)
+            return -1;
+        const qsizetype at = static_cast<const char*>(hit) - data;
+        static constexpr char close[] = "\" target=\"_blank\"";
+        const qsizetype after = at + qsizetype(sizeof close) - 1;
+        if (startsWithNoCase(data, at, end, close)) {
+            if (after < end && data[after] == '>')
+                return after + 1;
+            if (bytes.sliced(after).startsWith("&gt;"))
+                return after + 4;
+        }
+        from = at + 1;
+    }
+    return -1;
+}
+
+// The bytes of a log line with what the formatter takes out without putting a character of
+// its own in its place: bold tags in the name, link tags in the body, the fields after the
+// body. Whatever the formatter replaces by its own characters (references, breaks, the comma
+// stand-in) stays, since a run of the value can never span those. The fields are kept apart
+// by CR, which no line holds.
+void visibleBytes(QByteArrayView line, QByteArray& out, QByteArray& scratch) {
+    qsizetype cut[3];
+    qsizetype pos = 0;
+    for (qsizetype& c : cut) {
+        c = indexOf(line, ",", pos);
+        if (c < 0)
+            c = line.size();
+        pos = std::min(c + 1, line.size());
+    }
+    out.clear();
+    scratch.clear();
+    appendWithout(scratch, line.first(cut[0]), "<b>");
+    appendWithout(out, scratch, "</b>");
+    out += '\r';
+    out +=
+        line.sliced(std::min(cut[0] + 1, line.size()), std::max<qsizetype>(0, cut[2] - cut[0] - 1));
+    out += '\r';
+    const qsizetype bodyStart = std::min(cut[2] + 1, line.size());
+    qsizetype bodyEnd = indexOf(line, ",", bodyStart);
+    if (bodyEnd < 0)
+        bodyEnd = line.size();
+    scratch.clear();
+    appendWithout(scratch, line.sliced(bodyStart, bodyEnd - bodyStart), "</a>");
+    // Links: from an opening tag (written out or as a reference) to the next close; a tag
+    // without a close ends the stripping.
+    const QByteArrayView body = scratch;
+    pos = 0;
+    for (;;) {
+        const qsizetype plain = indexOf(body, "<a href=\"", pos);
+        const qsizetype escaped = indexOf(body, "&lt;a href=\"", pos);
+        const qsizetype open = plain < 0 ? escaped : escaped < 0 ? plain : std::min(plain, escaped);
+        if (open < 0)
+            break;
+        const qsizetype close = linkCloseEnd(body, open);
+        if (close < 0)
+            break;
+        out += body.sliced(pos, open - pos);
+        pos = close;
+    }
+    out += body.sliced(pos);
+}
+
+bool segmentAt(const char* data, qsizetype pos, qsizetype end, const Query::Segment& segment,
+               qsizetype k) {
+    if (k == segment.size())
+        return true;
+    for (const QByteArray& s : segment[k]) {
+        if (end - pos >= s.size() && std::memcmp(data + pos, s.constData(), s.size()) == 0 &&
+            segmentAt(data, pos + s.size(), end, segment, k + 1))
+            return true;
+    }
+    return false;
+}
+
+bool holdsSegment(QByteArrayView bytes, const Query::Segment& segment) {
+    const char* data = bytes.data();
+    const qsizetype end = bytes.size();
+    for (const QByteArray& first : segment.front()) {
+        for (qsizetype at = findSpelling(data, 0, end, first); at >= 0;
+             at = findSpelling(data, at + 1, end, first)) {
+            if (segmentAt(data, at + first.size(), end, segment, 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the line may show every run of the value; false only when it surely cannot.
+bool segmentsMayMatch(QByteArrayView line, const Query& query) {
+    if (query.segments().isEmpty())
+        return true;
+    thread_local QByteArray visible;
+    thread_local QByteArray scratch;
+    visibleBytes(line, visible, scratch);
+    for (const Query::Segment& segment : query.segments()) {
+        if (!holdsSegment(visible, segment))
+            return false;
+    }
+    return true;
+}
+
 struct LineSpan {
     qsizetype start;
     qsizetype end; // the CR, or the end of the data
@@ -110,7 +310,106 @@ struct LineSpan {
 
 bool lineMatches(const char* data, const LineSpan& line, int index, const Query& query) {
     const qsizetype size = std::min(line.end - line.start, ThreadLog::MaxLineBytes);
-    return query.postMatches(QByteArrayView(data + line.start, size), index);
+    const QByteArrayView bytes(data + line.start, size);
+    return segmentsMayMatch(bytes, query) && query.postMatches(bytes, index);
+}
+
+bool segmentBefore(const char* data, qsizetype start, qsizetype pos, const Query::Segment& segment,
+                   qsizetype k) {
+    if (k < 0)
+        return true;
+    for (const QByteArray& s : segment[k]) {
+        if (pos - start >= s.size() &&
+            std::memcmp(data + pos - s.size(), s.constData(), s.size()) == 0 &&
+            segmentBefore(data, start, pos - s.size(), segment, k - 1))
+            return true;
+    }
+    return false;
+}
+
+// Whether a tag taken out of line [from, end) could end right before a character of the run.
+bool tagEndsBeforeRun(const char* data, qsizetype from, qsizetype end, const Query::Pivot& pivot) {
+    for (qsizetype q = from; q + 1 < end; ++q) {
+        if ((data[q] == '>' || data[q] == ';') &&
+            pivot.afterTag[static_cast<unsigned char>(data[q + 1])])
+            return true;
+    }
+    return false;
+}
+
+size_t lineOf(const std::vector<LineSpan>& lines, qsizetype place) {
+    const auto it =
+        std::upper_bound(lines.begin(), lines.end(), place,
+                         [](qsizetype p, const LineSpan& line) { return p < line.start; });
+    return static_cast<size_t>(it - lines.begin()) - 1;
+}
+
+bool lineHoldsAnchors(const char* data, const LineSpan& line, const Query& query) {
+    for (const Query::Anchor& anchor : query.anchors()) {
+        const auto found = [&](const QByteArray& s) {
+            return findSpelling(data, line.start, line.end, s) >= 0;
+        };
+        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
+            return false;
+    }
+    return true;
+}
+
+// For a value with a run of characters: the lines that hold the longest run in one piece, or
+// a tag that might have split it, are the only ones to test.
+std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& lines, int firstIndex,
+                             const Query& query, const std::atomic<bool>* cancel) {
+    const qsizetype start = lines.front().start;
+    const qsizetype end = lines.back().end;
+    for (const Query::Anchor& anchor : query.anchors()) {
+        const auto found = [&](const QByteArray& s) {
+            return findSpelling(data, start, end, s) >= 0;
+        };
+        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
+            return std::nullopt;
+    }
+    const Query::Pivot& pivot = query.pivot();
+    const Query::Segment& run = query.segments()[pivot.segment];
+    const qsizetype j = pivot.character;
+    std::vector<size_t> candidates;
+    for (const QByteArray& s : run[j]) {
+        for (qsizetype at = findSpelling(data, start, end, s); at >= 0;) {
+            if (segmentBefore(data, start, at, run, j - 1) &&
+                segmentAt(data, at + s.size(), end, run, j + 1)) {
+                const size_t line = lineOf(lines, at);
+                candidates.push_back(line);
+                at = findSpelling(data, lines[line].end, end, s);
+            } else {
+                at = findSpelling(data, at + 1, end, s);
+            }
+        }
+    }
+    for (const char opener : {'<', '&'}) {
+        for (qsizetype p = start; p < end;) {
+            const void* hit = std::memchr(data + p, opener, static_cast<size_t>(end - p));
+            if (!hit)
+                break;
+            const qsizetype at = static_cast<const char*>(hit) - data;
+            p = at + 1;
+            if (at == start || !pivot.beforeTag[static_cast<unsigned char>(data[at - 1])])
+                continue;
+            const size_t line = lineOf(lines, at);
+            if (at > lines[line].start && tagEndsBeforeRun(data, at, lines[line].end, pivot)) {
+                candidates.push_back(line);
+                p = lines[line].end;
+            }
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const size_t line : candidates) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (lineHoldsAnchors(data, lines[line], query) &&
+            lineMatches(data, lines[line], firstIndex + static_cast<int>(line), query))
+            return firstIndex + static_cast<int>(line);
+    }
+    return std::nullopt;
 }
 
 // The first of lines (index firstIndex onwards) that matches. Only lines that hold a
@@ -130,6 +429,8 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
         }
         return std::nullopt;
     }
+    if (query.pivot().segment >= 0)
+        return scanByRun(data, lines, firstIndex, query, cancel);
     const qsizetype end = lines.back().end;
     // Next known place of each spelling, anchor by anchor; -2 until first looked for.
     std::vector<std::vector<qsizetype>> next(static_cast<size_t>(anchors.size()));
@@ -147,12 +448,6 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
         }
         return best;
     };
-    const auto lineOf = [&lines](qsizetype place) {
-        const auto it =
-            std::upper_bound(lines.begin(), lines.end(), place,
-                             [](qsizetype p, const LineSpan& line) { return p < line.start; });
-        return static_cast<size_t>(it - lines.begin()) - 1;
-    };
     size_t li = 0;
     while (li < lines.size()) {
         size_t candidate = li;
@@ -160,7 +455,7 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
             const qsizetype place = nextPlace(a, lines[li].start);
             if (place < 0)
                 return std::nullopt; // no later line holds this anchor
-            candidate = std::max(candidate, lineOf(place));
+            candidate = std::max(candidate, lineOf(lines, place));
         }
         if (candidate != li) {
             li = candidate;
@@ -297,9 +592,23 @@ Query::Query(const QString& value, Mode mode)
     }();
     const QSet<char16_t>& own = mode == Mode::Folded ? writtenFolded : written;
     QSet<char16_t> seen;
+    Segment run;
+    bool runUsable = true;
+    const auto endRun = [&] {
+        if (run.size() >= 2 && runUsable)
+            m_segments.append(run);
+        run.clear();
+        runUsable = true;
+    };
     for (QChar qc : m_target) {
         const char16_t c = qc.unicode();
-        if (own.contains(c) || !worthAnchoring(c) || seen.contains(c))
+        if (own.contains(c) || !worthAnchoring(c)) {
+            endRun();
+            continue;
+        }
+        run.append(mode == Mode::Exact ? cp932spellings::of(c) : foldUnits().value(c));
+        runUsable = runUsable && !run.back().isEmpty();
+        if (seen.contains(c))
             continue;
         seen.insert(c);
         Anchor anchor{c, {}};
@@ -317,12 +626,43 @@ Query::Query(const QString& value, Mode mode)
             // Neither a log nor the formatter can produce this character.
             m_canMatch = false;
             m_anchors.clear();
+            m_segments.clear();
             return;
         }
         m_anchors.append(anchor);
     }
+    endRun();
     std::stable_sort(m_anchors.begin(), m_anchors.end(),
                      [](const Anchor& a, const Anchor& b) { return frequency(a) < frequency(b); });
+    if (m_segments.isEmpty())
+        return;
+    m_pivot.segment = 0;
+    for (qsizetype i = 1; i < m_segments.size(); ++i) {
+        if (m_segments[i].size() > m_segments[m_pivot.segment].size())
+            m_pivot.segment = i;
+    }
+    const Segment& longest = m_segments[m_pivot.segment];
+    const auto cost = [](const QList<QByteArray>& forms) {
+        int sum = 0;
+        for (const QByteArray& s : forms)
+            sum += frequency(s);
+        return sum;
+    };
+    for (qsizetype k = 0; k < longest.size(); ++k) {
+        if (cost(longest[k]) < cost(longest[m_pivot.character]))
+            m_pivot.character = k;
+        for (const QByteArray& s : longest[k]) {
+            if (k + 1 < longest.size())
+                m_pivot.beforeTag[static_cast<unsigned char>(s.back())] = true;
+            if (k > 0)
+                m_pivot.afterTag[static_cast<unsigned char>(s.front())] = true;
+            // A tag may also stand between a half-width letter and its sound mark.
+            for (qsizetype b = 1; b < s.size(); ++b) {
+                m_pivot.beforeTag[static_cast<unsigned char>(s[b - 1])] = true;
+                m_pivot.afterTag[static_cast<unsigned char>(s[b])] = true;
+            }
+        }
+    }
 }
 
 bool Query::postMatches(QByteArrayView lineBytes, int index) const {

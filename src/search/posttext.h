@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <optional>
 
@@ -50,11 +51,32 @@ public:
     // itself writes (digits, the header's words): then every line must be decoded.
     const QList<Anchor>& anchors() const { return m_anchors; }
 
+    // A run of two or more such characters, each as the byte sequences that may stand for it
+    // (for a folded value also a half-width letter with its sound mark). A post shows the run
+    // only where the bytes hold it in one piece once bold and link tags are taken out, since
+    // everything else the formatter replaces it replaces by characters of its own.
+    using Segment = QList<QList<QByteArray>>;
+    const QList<Segment>& segments() const { return m_segments; }
+
+    // The longest run, which the search looks for in the raw bytes, and the character of it
+    // with the rarest byte forms. A log holds the run either in one piece or around a tag the
+    // formatter takes out: a tag begins with '<' or '&' and ends with '>' or ';', and the bytes
+    // just outside it are then among these.
+    struct Pivot {
+        qsizetype segment = -1; // -1 when there are no runs
+        qsizetype character = 0;
+        std::array<bool, 256> beforeTag{};
+        std::array<bool, 256> afterTag{};
+    };
+    const Pivot& pivot() const { return m_pivot; }
+
 private:
     QString m_target;
     Mode m_mode;
     bool m_canMatch = true;
     QList<Anchor> m_anchors;
+    QList<Segment> m_segments;
+    Pivot m_pivot;
 };
 
 // The index (0-based; the popup shows it as number index + 1) of the first kept post of the

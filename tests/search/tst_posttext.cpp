@@ -92,6 +92,13 @@ void TestPostText::findsFirstMatchingPost_data() {
     QTest::newRow("a stripped link joins the text around it")
         << QByteArray("n,,d,ab<a href=\"../x/1\" target=\"_blank\">cd</a>\r\n")
         << QStringLiteral("abcd") << Mode::Exact << 0;
+    QTest::newRow("so does a link tag written as references")
+        << QByteArray("n,,d,ab&lt;a href=\"../x/1\" target=\"_blank\"&gt;cd\r\n")
+        << QStringLiteral("abcd") << Mode::Folded << 0;
+    QTest::newRow("so does a closing tag alone")
+        << QByteArray("n,,d,ab</a>cd\r\n") << QStringLiteral("ＡＢＣＤ") << Mode::Folded << 0;
+    QTest::newRow("even between a half-width letter and its sound mark")
+        << QByteArray("n,,d,x\xb6</a>\xde\xdd\r\n") << QStringLiteral("ガン") << Mode::Folded << 0;
     QTest::newRow("the address of a link is not shown")
         << QByteArray("n,,d,<a href=\"../read.cgi/1\" target=\"_blank\">&gt;&gt;5</a>\r\n")
         << QStringLiteral("read.cgi") << Mode::Folded << -1;
@@ -308,6 +315,12 @@ const QList<QByteArray>& pieces() {
                                            "<a href=\"",
                                            "\" target=\"_blank\">",
                                            "\" TARGET=\"_BLANK\">",
+                                           "\" target=\"_blank\"&gt;",
+                                           "&lt;a href=\"",
+                                           "<a href=\"u\" target=\"_blank\">",
+                                           "&lt;a href=\"u\" Target=\"_blank\"&gt;",
+                                           "<a href=\"\" target=\"_blank\"&gt;",
+                                           "</",
                                            "</a>",
                                            "<b>",
                                            "</b>",
@@ -389,7 +402,7 @@ void TestPostText::prefilterNeverLosesAMatch() {
                     rng.bounded(static_cast<int>(std::min<qsizetype>(lines.size(), 1005)));
                 const QString shown = FormatPost(storetext::decode(lines[i]), i);
                 const int at = rng.bounded(shown.size());
-                word = shown.mid(at, 1 + rng.bounded(6));
+                word = shown.mid(at, 1 + rng.bounded(8));
                 if (q % 2)
                     word = retyped(rng, word);
             } else {
