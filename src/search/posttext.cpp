@@ -148,7 +148,7 @@ qsizetype findPair(const char* data, qsizetype from, qsizetype end, char a, char
     return -1;
 }
 
-// Where s next occurs in data[from, end), or -1.
+// Where s (one or more bytes) next occurs in data[from, end), or -1.
 qsizetype findSpelling(const char* data, qsizetype from, qsizetype end, const QByteArray& s) {
     if (s.size() == 2)
         return findPair(data, from, end, s[0], s[1]);
@@ -158,9 +158,7 @@ qsizetype findSpelling(const char* data, qsizetype from, qsizetype end, const QB
         if (!hit)
             return -1;
         const qsizetype at = static_cast<const char*>(hit) - data;
-        if (s.size() == 1)
-            return at;
-        if (at + 1 < end && data[at + 1] == s[1])
+        if (end - at >= s.size() && std::memcmp(data + at, s.constData(), s.size()) == 0)
             return at;
         from = at + 1;
     }
