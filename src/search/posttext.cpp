@@ -5,6 +5,7 @@
 #include "logstore/storepaths.h"
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
+#include "postbytes.h"
 #include "viewer/postformat.h"
 
 #include <QFile>
@@ -14,10 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace posttext {
 namespace {
@@ -125,177 +122,15 @@ bool worthAnchoring(char16_t c) {
     return c >= 0x20 && c != 0x7F && c != 0xFFFD;
 }
 
-// Where the two bytes a b next occur in data[from, end), or -1. The first byte of a double-byte
-// character is often one of a few (hiragana all begin with 0x82), so a byte-wise search would
-// stop all the time; both bytes are compared sixteen places at once instead.
-qsizetype findPair(const char* data, qsizetype from, qsizetype end, char a, char b) {
-#ifdef __SSE2__
-    const __m128i va = _mm_set1_epi8(a);
-    const __m128i vb = _mm_set1_epi8(b);
-    for (; from + 17 <= end; from += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
-        const int hits =
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(y, vb)));
-        if (hits)
-            return from + __builtin_ctz(static_cast<unsigned>(hits));
-    }
-#endif
-    for (; from + 1 < end; ++from) {
-        if (data[from] == a && data[from + 1] == b)
-            return from;
-    }
-    return -1;
-}
-
-// Where s (one or more bytes) next occurs in data[from, end), or -1.
-qsizetype findSpelling(const char* data, qsizetype from, qsizetype end, const QByteArray& s) {
-    if (s.size() == 2)
-        return findPair(data, from, end, s[0], s[1]);
-    const char first = s[0];
-    while (from < end) {
-        const void* hit = std::memchr(data + from, first, static_cast<size_t>(end - from));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char*>(hit) - data;
-        if (end - at >= s.size() && std::memcmp(data + at, s.constData(), s.size()) == 0)
-            return at;
-        from = at + 1;
-    }
-    return -1;
-}
-
-// Whether data[from, end) starts with token, ASCII letters in any case.
-bool startsWithNoCase(const char* data, qsizetype from, qsizetype end, const char* token) {
-    for (; *token; ++token, ++from) {
-        if (from >= end)
-            return false;
-        const auto a = static_cast<unsigned char>(data[from]);
-        const auto b = static_cast<unsigned char>(*token);
-        if (a != b && !(b >= 'a' && b <= 'z' && a == b - 0x20))
-            return false;
-    }
-    return true;
-}
-
-qsizetype indexOf(QByteArrayView bytes, QByteArrayView token, qsizetype from) {
-    return from > bytes.size() ? -1 : bytes.indexOf(token, from);
-}
-
-// Appends bytes without any token (left to right, as the formatter's replacement does). The
-// tokens begin with '<', which never stands inside a double-byte character, so a match in the
-// bytes is a match in the text.
-void appendWithout(QByteArray& out, QByteArrayView bytes, QByteArrayView token) {
-    qsizetype pos = 0;
-    for (qsizetype at; (at = indexOf(bytes, token, pos)) >= 0; pos = at + token.size())
-        out += bytes.sliced(pos, at - pos);
-    out += bytes.sliced(pos);
-}
-
-// The end of the first link close at or after from, in either form it may take before the
-// references are decoded, or -1.
-qsizetype linkCloseEnd(QByteArrayView bytes, qsizetype from) {
-    const char* data = bytes.data();
-    const qsizetype end = bytes.size();
-    while (from < end) {
-        const void* hit = std::memchr(data + from, '"', static_cast<size_t>(end - from));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char*>(hit) - data;
-        static constexpr char close[] = "\" target=\"_blank\"";
-        const qsizetype after = at + qsizetype(sizeof close) - 1;
-        if (startsWithNoCase(data, at, end, close)) {
-            if (after < end && data[after] == '>')
-                return after + 1;
-            if (bytes.sliced(after).startsWith("&gt;"))
-                return after + 4;
-        }
-        from = at + 1;
-    }
-    return -1;
-}
-
-// The bytes of a log line with what the formatter takes out without putting a character of
-// its own in its place: bold tags in the name, link tags in the body, the fields after the
-// body. Whatever the formatter replaces by its own characters (references, breaks, the comma
-// stand-in) stays, since a run of the value can never span those. The fields are kept apart
-// by CR, which no line holds.
-void visibleBytes(QByteArrayView line, QByteArray& out, QByteArray& scratch) {
-    qsizetype cut[3];
-    qsizetype pos = 0;
-    for (qsizetype& c : cut) {
-        c = indexOf(line, ",", pos);
-        if (c < 0)
-            c = line.size();
-        pos = std::min(c + 1, line.size());
-    }
-    out.clear();
-    scratch.clear();
-    appendWithout(scratch, line.first(cut[0]), "<b>");
-    appendWithout(out, scratch, "</b>");
-    out += '\r';
-    out +=
-        line.sliced(std::min(cut[0] + 1, line.size()), std::max<qsizetype>(0, cut[2] - cut[0] - 1));
-    out += '\r';
-    const qsizetype bodyStart = std::min(cut[2] + 1, line.size());
-    qsizetype bodyEnd = indexOf(line, ",", bodyStart);
-    if (bodyEnd < 0)
-        bodyEnd = line.size();
-    scratch.clear();
-    appendWithout(scratch, line.sliced(bodyStart, bodyEnd - bodyStart), "</a>");
-    // Links: from an opening tag (written out or as a reference) to the next close; a tag
-    // without a close ends the stripping.
-    const QByteArrayView body = scratch;
-    pos = 0;
-    for (;;) {
-        const qsizetype plain = indexOf(body, "<a href=\"", pos);
-        const qsizetype escaped = indexOf(body, "&lt;a href=\"", pos);
-        const qsizetype open = plain < 0 ? escaped : escaped < 0 ? plain : std::min(plain, escaped);
-        if (open < 0)
-            break;
-        const qsizetype close = linkCloseEnd(body, open);
-        if (close < 0)
-            break;
-        out += body.sliced(pos, open - pos);
-        pos = close;
-    }
-    out += body.sliced(pos);
-}
-
-bool segmentAt(const char* data, qsizetype pos, qsizetype end, const Query::Segment& segment,
-               qsizetype k) {
-    if (k == segment.size())
-        return true;
-    for (const QByteArray& s : segment[k]) {
-        if (end - pos >= s.size() && std::memcmp(data + pos, s.constData(), s.size()) == 0 &&
-            segmentAt(data, pos + s.size(), end, segment, k + 1))
-            return true;
-    }
-    return false;
-}
-
-bool holdsSegment(QByteArrayView bytes, const Query::Segment& segment) {
-    const char* data = bytes.data();
-    const qsizetype end = bytes.size();
-    for (const QByteArray& first : segment.front()) {
-        for (qsizetype at = findSpelling(data, 0, end, first); at >= 0;
-             at = findSpelling(data, at + 1, end, first)) {
-            if (segmentAt(data, at + first.size(), end, segment, 1))
-                return true;
-        }
-    }
-    return false;
-}
-
 // Whether the line may show every run of the value; false only when it surely cannot.
 bool segmentsMayMatch(QByteArrayView line, const Query& query) {
     if (query.segments().isEmpty())
         return true;
     thread_local QByteArray visible;
     thread_local QByteArray scratch;
-    visibleBytes(line, visible, scratch);
+    postbytes::visibleBytes(line, visible, scratch);
     for (const Query::Segment& segment : query.segments()) {
-        if (!holdsSegment(visible, segment))
+        if (!postbytes::holdsRun(visible, segment))
             return false;
     }
     return true;
@@ -310,19 +145,6 @@ bool lineMatches(const char* data, const LineSpan& line, int index, const Query&
     const qsizetype size = std::min(line.end - line.start, ThreadLog::MaxLineBytes);
     const QByteArrayView bytes(data + line.start, size);
     return segmentsMayMatch(bytes, query) && query.postMatches(bytes, index);
-}
-
-bool segmentBefore(const char* data, qsizetype start, qsizetype pos, const Query::Segment& segment,
-                   qsizetype k) {
-    if (k < 0)
-        return true;
-    for (const QByteArray& s : segment[k]) {
-        if (pos - start >= s.size() &&
-            std::memcmp(data + pos - s.size(), s.constData(), s.size()) == 0 &&
-            segmentBefore(data, start, pos - s.size(), segment, k - 1))
-            return true;
-    }
-    return false;
 }
 
 // Whether a tag taken out of line [from, end) could end right before a character of the run.
@@ -345,7 +167,7 @@ size_t lineOf(const std::vector<LineSpan>& lines, qsizetype place) {
 bool lineHoldsAnchors(const char* data, const LineSpan& line, const Query& query) {
     for (const Query::Anchor& anchor : query.anchors()) {
         const auto found = [&](const QByteArray& s) {
-            return findSpelling(data, line.start, line.end, s) >= 0;
+            return postbytes::find(data, line.start, line.end, s) >= 0;
         };
         if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
             return false;
@@ -361,7 +183,7 @@ std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& line
     const qsizetype end = lines.back().end;
     for (const Query::Anchor& anchor : query.anchors()) {
         const auto found = [&](const QByteArray& s) {
-            return findSpelling(data, start, end, s) >= 0;
+            return postbytes::find(data, start, end, s) >= 0;
         };
         if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
             return std::nullopt;
@@ -371,14 +193,14 @@ std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& line
     const qsizetype j = pivot.character;
     std::vector<size_t> candidates;
     for (const QByteArray& s : run[j]) {
-        for (qsizetype at = findSpelling(data, start, end, s); at >= 0;) {
-            if (segmentBefore(data, start, at, run, j - 1) &&
-                segmentAt(data, at + s.size(), end, run, j + 1)) {
+        for (qsizetype at = postbytes::find(data, start, end, s); at >= 0;) {
+            if (postbytes::runBefore(data, start, at, run, j - 1) &&
+                postbytes::runAt(data, at + s.size(), end, run, j + 1)) {
                 const size_t line = lineOf(lines, at);
                 candidates.push_back(line);
-                at = findSpelling(data, lines[line].end, end, s);
+                at = postbytes::find(data, lines[line].end, end, s);
             } else {
-                at = findSpelling(data, at + 1, end, s);
+                at = postbytes::find(data, at + 1, end, s);
             }
         }
     }
@@ -440,7 +262,8 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
         for (size_t k = 0; k < places.size(); ++k) {
             qsizetype& p = places[k];
             if (p != -1 && p < from)
-                p = findSpelling(data, from, end, anchors[a].spellings[static_cast<qsizetype>(k)]);
+                p = postbytes::find(data, from, end,
+                                    anchors[a].spellings[static_cast<qsizetype>(k)]);
             if (p >= 0 && (best < 0 || p < best))
                 best = p;
         }

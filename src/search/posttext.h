@@ -1,5 +1,7 @@
 #pragma once
 
+#include "postbytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -55,7 +57,7 @@ public:
     // (for a folded value also a half-width letter with its sound mark). A post shows the run
     // only where the bytes hold it in one piece once bold and link tags are taken out, since
     // everything else the formatter replaces it replaces by characters of its own.
-    using Segment = QList<QList<QByteArray>>;
+    using Segment = postbytes::Run;
     const QList<Segment>& segments() const { return m_segments; }
 
     // The longest run, which the search looks for in the raw bytes, and the character of it
