@@ -3,7 +3,7 @@
 #include "ratio_reporter.h"
 
 #include "logstore/threadlog.h"
-#include "search/folding.h"
+#include "logstore/folding.h"
 #include "viewer/page.h"
 
 #include <QStringList>

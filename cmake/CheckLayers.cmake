@@ -4,8 +4,8 @@
 cmake_minimum_required(VERSION 3.24)
 set(allowed_platform "")
 set(allowed_logstore platform)
-set(allowed_search platform logstore)
-set(allowed_viewer platform logstore search)
+set(allowed_viewer platform logstore)
+set(allowed_search platform logstore viewer)
 set(allowed_transfer platform logstore)
 set(allowed_ui platform logstore search viewer transfer)
 

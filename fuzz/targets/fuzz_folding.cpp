@@ -1,7 +1,7 @@
 // Folding of any UTF-16 text.
 
 #include "fuzz/fuzzinput.h"
-#include "search/folding.h"
+#include "logstore/folding.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "searchrun.h"
 
 #include "dates.h"
-#include "folding.h"
+#include "logstore/folding.h"
 #include "logstore/favoritelist.h"
 #include "logstore/numbers.h"
 #include "logstore/storepaths.h"

@@ -2,7 +2,7 @@
 
 #include "logstore/numbers.h"
 #include "logstore/threadlog.h"
-#include "search/folding.h"
+#include "logstore/folding.h"
 #include "viewer/postformat.h"
 
 #include <algorithm>

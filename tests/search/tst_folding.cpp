@@ -1,5 +1,5 @@
+#include "logstore/folding.h"
 #include "search/dates.h"
-#include "search/folding.h"
 
 #include <QtTest>
 

@@ -1,0 +1,551 @@
+#include "posttext.h"
+
+#include "logstore/folding.h"
+#include "logstore/cp932spellings.h"
+#include "logstore/storepaths.h"
+#include "logstore/storetext.h"
+#include "logstore/threadlog.h"
+#include "postbytes.h"
+#include "viewer/postformat.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace posttext {
+namespace {
+
+// Characters the formatter writes of its own (header words, numbers, the replacements of
+// references and line breaks): a post can show them without its line holding them.
+// Taken from the formatter, so that the two cannot drift apart.
+QSet<char16_t> formatterCharacters() {
+    QSet<char16_t> chars;
+    const QString sample = FormatPost(
+        QStringLiteral("<b>n</b>＠｀&lt;&gt;,\x01,,b&lt;br&gt;<br> <br> <br>&x;＠｀&lt;&gt;"), 0);
+    for (QChar c : sample)
+        chars.insert(c.unicode());
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        chars.insert(d);
+    for (char16_t c : {u'n', u'b', char16_t(0x01)})
+        chars.remove(c);
+    return chars;
+}
+
+// For folded searches: every decodable character by what it folds to. A half-width letter
+// and a following sound mark fold into one character, which the letter alone stands for.
+QHash<char16_t, QList<char16_t>> buildFoldSources() {
+    QHash<char16_t, QList<char16_t>> sources;
+    const auto add = [&sources](const QString& folded, char16_t from) {
+        for (QChar f : folded) {
+            QList<char16_t>& list = sources[f.unicode()];
+            if (!list.contains(from))
+                list.append(from);
+        }
+    };
+    for (char16_t c : cp932spellings::decodable()) {
+        add(folding::fold(QString(QChar(c))), c);
+        if (c >= 0xFF61 && c <= 0xFF9F) {
+            for (char16_t mark : {char16_t(0xFF9E), char16_t(0xFF9F)}) {
+                const QChar pair[2] = {QChar(c), QChar(mark)};
+                add(folding::fold(QStringView(pair, 2)), c);
+            }
+        }
+    }
+    return sources;
+}
+
+const QHash<char16_t, QList<char16_t>>& foldSources() {
+    static const QHash<char16_t, QList<char16_t>> sources = buildFoldSources();
+    return sources;
+}
+
+// For folded searches: the byte sequences of the units (a character, or a half-width letter
+// with a sound mark) that fold to exactly one character, by that character.
+QHash<char16_t, QList<QByteArray>> buildFoldUnits() {
+    QHash<char16_t, QList<QByteArray>> units;
+    const auto add = [&units](const QString& folded, const QList<QByteArray>& spellings) {
+        if (folded.size() != 1)
+            return;
+        QList<QByteArray>& list = units[folded.front().unicode()];
+        for (const QByteArray& s : spellings) {
+            if (!list.contains(s))
+                list.append(s);
+        }
+    };
+    for (char16_t c : cp932spellings::decodable()) {
+        add(folding::fold(QString(QChar(c))), cp932spellings::of(c));
+        if (c < 0xFF61 || c > 0xFF9F)
+            continue;
+        for (char16_t mark : {char16_t(0xFF9E), char16_t(0xFF9F)}) {
+            const QChar pair[2] = {QChar(c), QChar(mark)};
+            QList<QByteArray> spellings;
+            for (const QByteArray& first : cp932spellings::of(c)) {
+                for (const QByteArray& second : cp932spellings::of(mark))
+                    spellings.append(first + second);
+            }
+            add(folding::fold(QStringView(pair, 2)), spellings);
+        }
+    }
+    return units;
+}
+
+const QHash<char16_t, QList<QByteArray>>& foldUnits() {
+    static const QHash<char16_t, QList<QByteArray>> units = buildFoldUnits();
+    return units;
+}
+
+// A rough guess of how often a byte sequence turns up in a log; only the order matters.
+int frequency(const QByteArray& spelling) {
+    const auto b0 = static_cast<unsigned char>(spelling[0]);
+    if (spelling.size() == 1)
+        return 60;
+    const auto b1 = static_cast<unsigned char>(spelling[1]);
+    if (b0 == 0x82)
+        return b1 >= 0x9F ? 20 : 4; // hiragana; full-width letters and digits
+    if (b0 == 0x81 || b0 == 0x83)
+        return 8; // symbols, katakana
+    return 1;     // kanji and the rest
+}
+
+int frequency(const Query::Anchor& anchor) {
+    int sum = 0;
+    for (const QByteArray& s : anchor.spellings)
+        sum += frequency(s);
+    return sum;
+}
+
+bool worthAnchoring(char16_t c) {
+    return c >= 0x20 && c != 0x7F && c != 0xFFFD;
+}
+
+// Whether the line may show every run of the value; false only when it surely cannot.
+bool segmentsMayMatch(QByteArrayView line, const Query& query) {
+    if (query.segments().isEmpty())
+        return true;
+    thread_local QByteArray visible;
+    thread_local QByteArray scratch;
+    postbytes::visibleBytes(line, visible, scratch);
+    for (const Query::Segment& segment : query.segments()) {
+        if (!postbytes::holdsRun(visible, segment))
+            return false;
+    }
+    return true;
+}
+
+struct LineSpan {
+    qsizetype start;
+    qsizetype end; // the CR, or the end of the data
+};
+
+bool lineMatches(const char* data, const LineSpan& line, int index, const Query& query) {
+    const qsizetype size = std::min(line.end - line.start, ThreadLog::MaxLineBytes);
+    const QByteArrayView bytes(data + line.start, size);
+    return segmentsMayMatch(bytes, query) && query.postMatches(bytes, index);
+}
+
+// Whether a tag taken out of line [from, end) could end right before a character of the run.
+bool tagEndsBeforeRun(const char* data, qsizetype from, qsizetype end, const Query::Pivot& pivot) {
+    for (qsizetype q = from; q + 1 < end; ++q) {
+        if ((data[q] == '>' || data[q] == ';') &&
+            pivot.afterTag[static_cast<unsigned char>(data[q + 1])])
+            return true;
+    }
+    return false;
+}
+
+size_t lineOf(const std::vector<LineSpan>& lines, qsizetype place) {
+    const auto it =
+        std::upper_bound(lines.begin(), lines.end(), place,
+                         [](qsizetype p, const LineSpan& line) { return p < line.start; });
+    return static_cast<size_t>(it - lines.begin()) - 1;
+}
+
+bool lineHoldsAnchors(const char* data, const LineSpan& line, const Query& query) {
+    for (const Query::Anchor& anchor : query.anchors()) {
+        const auto found = [&](const QByteArray& s) {
+            return postbytes::find(data, line.start, line.end, s) >= 0;
+        };
+        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
+            return false;
+    }
+    return true;
+}
+
+// For a value with a run of characters: the lines that hold the longest run in one piece, or
+// a tag that might have split it, are the only ones to test.
+std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& lines, int firstIndex,
+                             const Query& query, const std::atomic<bool>* cancel) {
+    const qsizetype start = lines.front().start;
+    const qsizetype end = lines.back().end;
+    for (const Query::Anchor& anchor : query.anchors()) {
+        const auto found = [&](const QByteArray& s) {
+            return postbytes::find(data, start, end, s) >= 0;
+        };
+        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
+            return std::nullopt;
+    }
+    const Query::Pivot& pivot = query.pivot();
+    const Query::Segment& run = query.segments()[pivot.segment];
+    const qsizetype j = pivot.character;
+    std::vector<size_t> candidates;
+    for (const QByteArray& s : run[j]) {
+        for (qsizetype at = postbytes::find(data, start, end, s); at >= 0;) {
+            if (postbytes::runBefore(data, start, at, run, j - 1) &&
+                postbytes::runAt(data, at + s.size(), end, run, j + 1)) {
+                const size_t line = lineOf(lines, at);
+                candidates.push_back(line);
+                at = postbytes::find(data, lines[line].end, end, s);
+            } else {
+                at = postbytes::find(data, at + 1, end, s);
+            }
+        }
+    }
+    for (const char opener : {'<', '&'}) {
+        for (qsizetype p = start; p < end;) {
+            const void* hit = std::memchr(data + p, opener, static_cast<size_t>(end - p));
+            if (!hit)
+                break;
+            const qsizetype at = static_cast<const char*>(hit) - data;
+            p = at + 1;
+            if (at == start || !pivot.beforeTag[static_cast<unsigned char>(data[at - 1])])
+                continue;
+            const size_t line = lineOf(lines, at);
+            if (at > lines[line].start && tagEndsBeforeRun(data, at, lines[line].end, pivot)) {
+                candidates.push_back(line);
+                p = lines[line].end;
+            }
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const size_t line : candidates) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (lineHoldsAnchors(data, lines[line], query) &&
+            lineMatches(data, lines[line], firstIndex + static_cast<int>(line), query))
+            return firstIndex + static_cast<int>(line);
+    }
+    return std::nullopt;
+}
+
+// The first of lines (index firstIndex onwards) that matches. Only lines that hold a
+// spelling of every anchor are decoded; the next place of each spelling is remembered, so
+// the data is scanned once per spelling however many candidates there are.
+std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& lines, int firstIndex,
+                             const Query& query, const std::atomic<bool>* cancel) {
+    const QList<Query::Anchor>& anchors = query.anchors();
+    if (lines.empty())
+        return std::nullopt;
+    if (anchors.isEmpty()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (cancel && (i & 63) == 0 && cancel->load(std::memory_order_relaxed))
+                return std::nullopt;
+            if (lineMatches(data, lines[i], firstIndex + static_cast<int>(i), query))
+                return firstIndex + static_cast<int>(i);
+        }
+        return std::nullopt;
+    }
+    if (query.pivot().segment >= 0)
+        return scanByRun(data, lines, firstIndex, query, cancel);
+    const qsizetype end = lines.back().end;
+    // Next known place of each spelling, anchor by anchor; -2 until first looked for.
+    std::vector<std::vector<qsizetype>> next(static_cast<size_t>(anchors.size()));
+    for (qsizetype a = 0; a < anchors.size(); ++a)
+        next[static_cast<size_t>(a)].assign(static_cast<size_t>(anchors[a].spellings.size()), -2);
+    const auto nextPlace = [&](qsizetype a, qsizetype from) {
+        qsizetype best = -1;
+        std::vector<qsizetype>& places = next[static_cast<size_t>(a)];
+        for (size_t k = 0; k < places.size(); ++k) {
+            qsizetype& p = places[k];
+            if (p != -1 && p < from)
+                p = postbytes::find(data, from, end,
+                                    anchors[a].spellings[static_cast<qsizetype>(k)]);
+            if (p >= 0 && (best < 0 || p < best))
+                best = p;
+        }
+        return best;
+    };
+    size_t li = 0;
+    while (li < lines.size()) {
+        size_t candidate = li;
+        for (qsizetype a = 0; a < anchors.size(); ++a) {
+            const qsizetype place = nextPlace(a, lines[li].start);
+            if (place < 0)
+                return std::nullopt; // no later line holds this anchor
+            candidate = std::max(candidate, lineOf(lines, place));
+        }
+        if (candidate != li) {
+            li = candidate;
+            continue;
+        }
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (lineMatches(data, lines[li], firstIndex + static_cast<int>(li), query))
+            return firstIndex + static_cast<int>(li);
+        ++li;
+    }
+    return std::nullopt;
+}
+
+// Takes a log in blocks of any size and searches its complete lines as they come, keeping only
+// the unfinished last line between blocks. The buffers stay with the thread for the next log.
+class Scanner {
+public:
+    static constexpr qsizetype Block = ReadBlockBytes;
+
+    Scanner(const Query& query, const std::atomic<bool>* cancel)
+        : m_query(query), m_cancel(cancel), m_buf(buffer()) {}
+    ~Scanner() {
+        // A huge line may have grown the buffer; give that back.
+        if (m_buf.size() > 4 * Block)
+            m_buf = QByteArray();
+    }
+
+    // Room for n more bytes behind those kept.
+    char* space(qsizetype n) {
+        if (m_buf.size() < m_have + n)
+            m_buf.resize(m_have + n);
+        return m_buf.data() + m_have;
+    }
+
+    // got bytes were written into space(); eof when there are no more. True when the search
+    // is over: a match, the last kept post passed, the end, or a cancel.
+    bool commit(qsizetype got, bool eof) {
+        m_have += got;
+        const char* data = m_buf.constData();
+        qsizetype pos = 0;
+        if (m_skipLF && m_have > 0) {
+            m_skipLF = false;
+            if (data[0] == '\n')
+                pos = 1;
+        }
+        if (m_discarding) {
+            const void* cr = std::memchr(data + pos, '\r', static_cast<size_t>(m_have - pos));
+            if (!cr) {
+                m_have = 0;
+                return eof;
+            }
+            m_discarding = false;
+            pos = static_cast<const char*>(cr) - data + 1;
+            pos = afterLineEnd(pos, eof);
+        }
+        m_lines.clear();
+        const size_t budget = static_cast<size_t>(KeptPosts - m_nextIndex);
+        while (m_lines.size() < budget) {
+            const void* cr = std::memchr(data + pos, '\r', static_cast<size_t>(m_have - pos));
+            if (!cr)
+                break;
+            const qsizetype at = static_cast<const char*>(cr) - data;
+            m_lines.push_back({pos, at});
+            pos = afterLineEnd(at + 1, eof);
+        }
+        if (m_lines.size() < budget && pos < m_have) {
+            if (eof) {
+                m_lines.push_back({pos, m_have});
+                pos = m_have;
+            } else if (m_have - pos > ThreadLog::MaxLineBytes) {
+                // Only the beginning of an overlong line is shown; the rest is not kept.
+                m_lines.push_back({pos, pos + ThreadLog::MaxLineBytes});
+                pos = m_have;
+                m_discarding = true;
+            }
+        }
+        m_result = scanLines(data, m_lines, m_nextIndex, m_query, m_cancel);
+        m_nextIndex += static_cast<int>(m_lines.size());
+        if (m_result || eof || m_nextIndex >= KeptPosts ||
+            (m_cancel && m_cancel->load(std::memory_order_relaxed)))
+            return true;
+        m_have -= pos;
+        std::memmove(m_buf.data(), data + pos, static_cast<size_t>(m_have));
+        return false;
+    }
+
+    std::optional<int> result() const { return m_result; }
+
+private:
+    static QByteArray& buffer() {
+        thread_local QByteArray buf;
+        return buf;
+    }
+
+    // Past the LF of a CR LF; when the CR ends the data so far, the LF may open the next block.
+    qsizetype afterLineEnd(qsizetype pos, bool eof) {
+        if (pos < m_have) {
+            if (m_buf.constData()[pos] == '\n')
+                ++pos;
+        } else if (!eof) {
+            m_skipLF = true;
+        }
+        return pos;
+    }
+
+    const Query& m_query;
+    const std::atomic<bool>* m_cancel;
+    QByteArray& m_buf;
+    qsizetype m_have = 0;
+    int m_nextIndex = 0;
+    bool m_skipLF = false;
+    bool m_discarding = false;
+    std::vector<LineSpan> m_lines;
+    std::optional<int> m_result;
+};
+
+} // namespace
+
+Query::Query(const QString& value, Mode mode)
+    : m_target(mode == Mode::Folded ? folding::fold(value) : value), m_mode(mode) {
+    if (m_target.isEmpty()) {
+        m_canMatch = false;
+        return;
+    }
+    static const QSet<char16_t> written = formatterCharacters();
+    static const QSet<char16_t> writtenFolded = [] {
+        QSet<char16_t> folded;
+        for (char16_t c : written) {
+            for (QChar f : folding::fold(QString(QChar(c))))
+                folded.insert(f.unicode());
+        }
+        return folded;
+    }();
+    const QSet<char16_t>& own = mode == Mode::Folded ? writtenFolded : written;
+    QSet<char16_t> seen;
+    Segment run;
+    bool runUsable = true;
+    const auto endRun = [&] {
+        if (run.size() >= 2 && runUsable)
+            m_segments.append(run);
+        run.clear();
+        runUsable = true;
+    };
+    for (QChar qc : m_target) {
+        const char16_t c = qc.unicode();
+        if (own.contains(c) || !worthAnchoring(c)) {
+            endRun();
+            continue;
+        }
+        run.append(mode == Mode::Exact ? cp932spellings::of(c) : foldUnits().value(c));
+        runUsable = runUsable && !run.back().isEmpty();
+        if (seen.contains(c))
+            continue;
+        seen.insert(c);
+        Anchor anchor{c, {}};
+        if (mode == Mode::Exact) {
+            anchor.spellings = cp932spellings::of(c);
+        } else {
+            for (char16_t source : foldSources().value(c)) {
+                for (const QByteArray& s : cp932spellings::of(source)) {
+                    if (!anchor.spellings.contains(s))
+                        anchor.spellings.append(s);
+                }
+            }
+        }
+        if (anchor.spellings.isEmpty()) {
+            // Neither a log nor the formatter can produce this character.
+            m_canMatch = false;
+            m_anchors.clear();
+            m_segments.clear();
+            return;
+        }
+        m_anchors.append(anchor);
+    }
+    endRun();
+    std::stable_sort(m_anchors.begin(), m_anchors.end(),
+                     [](const Anchor& a, const Anchor& b) { return frequency(a) < frequency(b); });
+    if (m_segments.isEmpty())
+        return;
+    m_pivot.segment = 0;
+    for (qsizetype i = 1; i < m_segments.size(); ++i) {
+        if (m_segments[i].size() > m_segments[m_pivot.segment].size())
+            m_pivot.segment = i;
+    }
+    const Segment& longest = m_segments[m_pivot.segment];
+    const auto cost = [](const QList<QByteArray>& forms) {
+        int sum = 0;
+        for (const QByteArray& s : forms)
+            sum += frequency(s);
+        return sum;
+    };
+    for (qsizetype k = 0; k < longest.size(); ++k) {
+        if (cost(longest[k]) < cost(longest[m_pivot.character]))
+            m_pivot.character = k;
+        for (const QByteArray& s : longest[k]) {
+            if (k + 1 < longest.size())
+                m_pivot.beforeTag[static_cast<unsigned char>(s.back())] = true;
+            if (k > 0)
+                m_pivot.afterTag[static_cast<unsigned char>(s.front())] = true;
+            // A tag may also stand between a half-width letter and its sound mark.
+            for (qsizetype b = 1; b < s.size(); ++b) {
+                m_pivot.beforeTag[static_cast<unsigned char>(s[b - 1])] = true;
+                m_pivot.afterTag[static_cast<unsigned char>(s[b])] = true;
+            }
+        }
+    }
+}
+
+bool Query::postMatches(QByteArrayView lineBytes, int index) const {
+    if (!m_canMatch)
+        return false;
+    const QString post = FormatPost(storetext::decode(lineBytes), index);
+    if (m_mode == Mode::Exact)
+        return post.contains(m_target);
+    return folding::fold(post).contains(m_target);
+}
+
+std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
+                              const std::atomic<bool>* cancel) {
+    if (!query.canMatch())
+        return std::nullopt;
+    Scanner scanner(query, cancel);
+    for (;;) {
+        const qsizetype n = std::min(Scanner::Block, logBytes.size());
+        if (n > 0)
+            std::memcpy(scanner.space(n), logBytes.data(), static_cast<size_t>(n));
+        logBytes = logBytes.sliced(n);
+        if (scanner.commit(n, logBytes.isEmpty()))
+            return scanner.result();
+    }
+}
+
+std::optional<int> firstMatchInFile(const QString& path, const Query& query,
+                                    const std::atomic<bool>* cancel) {
+    if (!query.canMatch() || !storepaths::isNormalFile(path))
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    Scanner scanner(query, cancel);
+    for (;;) {
+        const qint64 got = file.read(scanner.space(Scanner::Block), Scanner::Block);
+        if (got < 0)
+            return std::nullopt;
+        if (scanner.commit(got, got == 0))
+            return scanner.result();
+    }
+}
+
+std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord& record,
+                                      const Query& query, const std::atomic<bool>* cancel) {
+    const std::optional<QString> path =
+        storepaths::threadFilePath(logRoot, record, QStringLiteral(".dat"));
+    if (!path)
+        return std::nullopt;
+    return firstMatchInFile(*path, query, cancel);
+}
+
+std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query) {
+    const QList<QByteArray> lines = storetext::splitLines(logBytes);
+    const int count = static_cast<int>(std::min<qsizetype>(lines.size(), KeptPosts));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray& line = lines[i];
+        if (query.postMatches(
+                QByteArrayView(line).first(std::min(line.size(), ThreadLog::MaxLineBytes)), i))
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace posttext

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "postbytes.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <optional>
+
+struct ThreadRecord;
+
+// Searching the posts of a thread's log: does any kept post, as the popup shows it (links
+// stripped), contain a value? Made to run on many worker threads at once; a log that cannot
+// match is rejected from its raw bytes, without decoding.
+namespace posttext {
+
+enum class Mode {
+    Folded, // "を含む": case and width folded on both sides, as the title's comparison
+    Exact,  // "を含む(大小区別)": code unit by code unit
+};
+
+// Only the first posts of a log are kept by the popup, so only these are searched.
+constexpr int KeptPosts = 1005;
+// Logs are read in blocks of this size (a log of a full thread is about one block).
+constexpr qsizetype ReadBlockBytes = 256 * 1024;
+
+// A prepared value. Cheap to share between threads: nothing in it changes after construction.
+class Query {
+public:
+    Query(const QString& value, Mode mode);
+
+    const QString& target() const { return m_target; }
+    Mode mode() const { return m_mode; }
+
+    // False when no post can ever contain the value (it is empty, or holds a character that no
+    // formatted post can show).
+    bool canMatch() const { return m_canMatch; }
+
+    // Whether the post of line index (0-based), formatted and folded as the popup's search
+    // does, contains the value. The slow, exact test.
+    bool postMatches(QByteArrayView lineBytes, int index) const;
+
+    // A character every matching post must hold, as the raw byte sequences it may stand in.
+    struct Anchor {
+        char16_t target; // the character of the (folded) value
+        QList<QByteArray> spellings;
+    };
+    // Rarest first. Empty when the value is made only of characters that the formatting
+    // itself writes (digits, the header's words): then every line must be decoded.
+    const QList<Anchor>& anchors() const { return m_anchors; }
+
+    // A run of two or more such characters, each as the byte sequences that may stand for it
+    // (for a folded value also a half-width letter with its sound mark). A post shows the run
+    // only where the bytes hold it in one piece once bold and link tags are taken out, since
+    // everything else the formatter replaces it replaces by characters of its own.
+    using Segment = postbytes::Run;
+    const QList<Segment>& segments() const { return m_segments; }
+
+    // The longest run, which the search looks for in the raw bytes, and the character of it
+    // with the rarest byte forms. A log holds the run either in one piece or around a tag the
+    // formatter takes out: a tag begins with '<' or '&' and ends with '>' or ';', and the bytes
+    // just outside it are then among these.
+    struct Pivot {
+        qsizetype segment = -1; // -1 when there are no runs
+        qsizetype character = 0;
+        std::array<bool, 256> beforeTag{};
+        std::array<bool, 256> afterTag{};
+    };
+    const Pivot& pivot() const { return m_pivot; }
+
+private:
+    QString m_target;
+    Mode m_mode;
+    bool m_canMatch = true;
+    QList<Anchor> m_anchors;
+    QList<Segment> m_segments;
+    Pivot m_pivot;
+};
+
+// The index (0-based; the popup shows it as number index + 1) of the first kept post of the
+// log bytes that matches, or nothing. Stops at the first match; decodes only the lines that
+// hold every anchor. When cancel is set the search may end early with nothing.
+std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
+                              const std::atomic<bool>* cancel = nullptr);
+
+// The same for a log file, read in large blocks and no further than it needs. A missing,
+// hidden or unreadable file matches nothing.
+std::optional<int> firstMatchInFile(const QString& path, const Query& query,
+                                    const std::atomic<bool>* cancel = nullptr);
+
+// The same for the .dat of a record below logRoot: the file the popup would load. A record
+// whose fields would name a file outside the log tree matches nothing.
+std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord& record,
+                                      const Query& query,
+                                      const std::atomic<bool>* cancel = nullptr);
+
+// The plain way, line by line with every line decoded: what the fast paths must agree with.
+std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query);
+
+} // namespace posttext
