@@ -3,13 +3,14 @@
 # Run as: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.24)
 set(allowed_platform "")
+set(allowed_prompts "")
 set(allowed_logstore platform)
 set(allowed_search platform logstore)
-set(allowed_viewer platform logstore search)
-set(allowed_transfer platform logstore)
-set(allowed_ui platform logstore search viewer transfer)
+set(allowed_viewer platform prompts logstore search)
+set(allowed_transfer platform prompts logstore)
+set(allowed_ui platform prompts logstore search viewer transfer)
 
-set(layers platform logstore search viewer transfer ui)
+set(layers platform prompts logstore search viewer transfer ui)
 set(faults "")
 foreach(layer ${layers})
     file(GLOB sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)

@@ -95,9 +95,9 @@ QRect lineRect(const popuplayout::BorderLine& line) {
 
 } // namespace
 
-Form2::Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner)
+Form2::Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_module(module), m_input(input), m_timer1(timer1), m_nav(module.threadLog),
+      m_module(module), m_prompts(prompts), m_timer1(timer1), m_nav(module.threadLog),
       m_readCursor(&winsys::cursorPos) {
     setObjectName(QStringLiteral("Form2"));
     const QFont font = QGuiApplication::font();
@@ -270,18 +270,10 @@ void Form2::watchPointer() {
 }
 
 void Form2::Form2_KeyDown(int keyCode, int shift) {
-    const KeyAnswer answer =
-        m_nav.keyDown(keyCode, shift, [this](const InputRequest& r) { return ask(r); });
-    perform(answer.effects);
-}
-
-InputAnswer Form2::ask(const InputRequest& request) {
-    const DialogResult typed =
-        m_input.fInputBox(request.formName, request.message, request.initialText, request.secret,
-                          request.inputLimit, request.limit, request.minus);
-    if (isOpen())
+    const KeyAnswer answer = m_nav.keyDown(keyCode, shift, m_prompts);
+    if (answer.inputAsked && isOpen())
         activateWindow(); // the keys come back to the popup
-    return InputAnswer{typed.text, typed.accepted};
+    perform(answer.effects);
 }
 
 void Form2::perform(const std::vector<ViewerEffect>& effects) {

@@ -146,9 +146,10 @@ bool ViewerNavigation::dialogStillOpen(unsigned generation) const {
     return m_open && generation == m_generation;
 }
 
-void ViewerNavigation::searchKey(KeyAnswer& answer, const InputDialog& ask) {
+void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
     const unsigned generation = m_generation;
-    const InputAnswer typed = ask ? ask(viewerinput::searchRequest()) : InputAnswer{};
+    const InputAnswer typed = prompts.input(viewerinput::searchRequest());
+    answer.inputAsked = true;
     if (!dialogStillOpen(generation)) {
         answer.answerDropped = true;
         return;
@@ -163,9 +164,10 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, const InputDialog& ask) {
     }
 }
 
-void ViewerNavigation::jumpKey(KeyAnswer& answer, const InputDialog& ask) {
+void ViewerNavigation::jumpKey(KeyAnswer& answer, Prompts& prompts) {
     const unsigned generation = m_generation;
-    const InputAnswer typed = ask ? ask(viewerinput::jumpRequest()) : InputAnswer{};
+    const InputAnswer typed = prompts.input(viewerinput::jumpRequest());
+    answer.inputAsked = true;
     if (!dialogStillOpen(generation)) {
         answer.answerDropped = true;
         return;
@@ -202,7 +204,7 @@ bool ViewerNavigation::pageKey(KeyAnswer& answer, int keyCode, int shift) {
     return true;
 }
 
-KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, const InputDialog& ask) {
+KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
     KeyAnswer answer;
     if (!m_open) {
         answer.refused = true;
@@ -236,10 +238,10 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, const InputDialog& a
             answer.refused = true;
             return answer;
         }
-        searchKey(answer, ask);
+        searchKey(answer, prompts);
         break;
     case J:
-        jumpKey(answer, ask);
+        jumpKey(answer, prompts);
         break;
     case F3: {
         const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1);

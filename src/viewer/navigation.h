@@ -1,10 +1,11 @@
 #pragma once
 
+#include "prompts/prompts.h"
+
 #include <QString>
 
 #include <Qt>
 #include <array>
-#include <functional>
 #include <vector>
 
 struct ThreadLog;
@@ -38,24 +39,6 @@ int fromQtKey(int qtKey);
 int fromQtModifiers(Qt::KeyboardModifiers modifiers);
 } // namespace viewerkeys
 
-// What the input dialog is asked with, and what it answers.
-struct InputRequest {
-    QString formName;    // caption
-    QString message;     // prompt
-    QString initialText; // text the box starts with
-    QString secret;      // password character, empty for none
-    int inputLimit = 0;  // -1 turns the numeric key filter on
-    int limit = 0;       // length limit of that filter
-    bool minus = false;  // the filter lets "-" pass
-};
-struct InputAnswer {
-    QString text;
-    bool accepted = false; // OK pressed; the text is used only then
-};
-// Shows the modal dialog and returns when it has closed. Window events (timer ticks) go on
-// meanwhile, so the popup may be closed before it returns.
-using InputDialog = std::function<InputAnswer(const InputRequest&)>;
-
 namespace viewerinput {
 InputRequest searchRequest(); // Ctrl+F: the search word, unfiltered
 InputRequest jumpRequest();   // J: the post number, numeric filter, four characters
@@ -86,6 +69,7 @@ struct KeyAnswer {
     std::vector<ViewerEffect> effects;
     bool refused = false;       // the handler stopped at once: no cursor read, no moves
     bool answerDropped = false; // the popup closed while the dialog was open
+    bool inputAsked = false;    // the input dialog was shown
 };
 
 // The popup's navigation state and its key handling, without widgets.
@@ -117,9 +101,9 @@ public:
     void popupClosed();
     bool isOpen() const { return m_open; }
 
-    // Key-down of the popup (seen before its controls). Asks through ask for Ctrl+F and J.
+    // Key-down of the popup (seen before its controls). Asks through prompts for Ctrl+F and J.
     // Keys while no popup is open are refused.
-    KeyAnswer keyDown(int keyCode, int shift, const InputDialog& ask);
+    KeyAnswer keyDown(int keyCode, int shift, Prompts& prompts);
 
     // Jump from a clicked post number, pushing the place left onto the history first.
     // Returns the new scroll-bar value.
@@ -141,8 +125,8 @@ private:
     void push();
     ViewerEffect goTo(int post);
     bool dialogStillOpen(unsigned generation) const;
-    void searchKey(KeyAnswer& answer, const InputDialog& ask);
-    void jumpKey(KeyAnswer& answer, const InputDialog& ask);
+    void searchKey(KeyAnswer& answer, Prompts& prompts);
+    void jumpKey(KeyAnswer& answer, Prompts& prompts);
     bool pageKey(KeyAnswer& answer, int keyCode, int shift);
 
     const ThreadLog& m_log;

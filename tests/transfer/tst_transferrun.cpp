@@ -444,7 +444,8 @@ void TestTransferRun::sampleStoreCopyThenMove() {
     ResultTable results = searchAll(store);
     window.showResults(results);
     const DestinationPaths copy = destinationFor(dir.path() + QStringLiteral("/copy/favorite.idx"));
-    RunOutcome outcome = TransferRun(window, ops).run(TransferMode::Copy, results, logRoot, copy);
+    TransferRun copyRun(window.prompts, ops);
+    RunOutcome outcome = window.transfer(copyRun, TransferMode::Copy, results, logRoot, copy);
     QCOMPARE(outcome.errorMemory, 0);
     QCOMPARE(readBytes(copy.destListPath), expectedList);
     for (const QString& t : threads) {
@@ -456,14 +457,15 @@ void TestTransferRun::sampleStoreCopyThenMove() {
 
     // Then move everything, removing the emptied folders.
     results = searchAll(store);
-    window = ScriptedWindow();
-    window.showResults(results);
-    window.answers = {true, true};
+    ScriptedWindow moveWindow;
+    moveWindow.showResults(results);
+    moveWindow.answers = {true, true};
     const DestinationPaths moved =
         destinationFor(dir.path() + QStringLiteral("/moved/favorite.idx"));
-    outcome = TransferRun(window, ops).run(TransferMode::Move, results, logRoot, moved);
+    TransferRun moveRun(moveWindow.prompts, ops);
+    outcome = moveWindow.transfer(moveRun, TransferMode::Move, results, logRoot, moved);
     QCOMPARE(outcome.errorMemory, 0);
-    QCOMPARE(window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+    QCOMPARE(moveWindow.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
     QCOMPARE(readBytes(moved.destListPath), expectedList);
     for (const QString& t : threads) {
         for (const char* ext : {".idx", ".dat"}) {

@@ -2,12 +2,13 @@
 // store, driven by keys, the scroll bar and clicks, watched by the main window's timer. The
 // input dialog is answered from a timer; the mouse reading is injected.
 
+#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
 #include "ui/popupkeys.h"
-#include "ui/scripteddialogs.h"
+#include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/navigation.h"
 
@@ -69,10 +70,19 @@ public Q_SLOTS:
     void open(const QUrl& url) { opened.append(url); }
 };
 
+// Boxes and file dialogs from a script; the real input dialog, answered through its window.
+class PromptsWithInputDialog : public ScriptedPrompts {
+public:
+    frmInput inputDialog;
+    InputAnswer input(const InputRequest& request) override {
+        return QtPrompts::ask(inputDialog, request);
+    }
+};
+
 struct Window {
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    PromptsWithInputDialog prompts;
+    Form1 form{module, prompts};
     Form2* popup = form.form2();
     QPoint cursor{300, 400};
     QStringList captions; // of the input dialogs answered
@@ -82,7 +92,7 @@ struct Window {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
-        dialogs.chooseNext(store.favoritePath());
+        prompts.setNextFile(store.favoritePath());
         form.Cmd1_Click();
         form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
         form.CmdStart_Click();
@@ -105,7 +115,7 @@ struct Window {
     // Answers the next input dialog: OK with text, or Cancel.
     void answerInput(const QString& text, bool ok) {
         QTimer::singleShot(0, &form, [this, text, ok] {
-            QDialog* dialog = form.inputDialog().window();
+            QDialog* dialog = prompts.inputDialog.window();
             if (!dialog)
                 return;
             captions.append(dialog->windowTitle());
@@ -513,7 +523,7 @@ void TestForm2::closedWhileBusy() {
         QTimer::singleShot(0, &w.form, [&w, &closedMeanwhile] {
             w.cursor = QPoint(-500, -500);
             closedMeanwhile = QTest::qWaitFor([&w] { return !w.popup->isOpen(); });
-            if (QDialog* dialog = w.form.inputDialog().window()) {
+            if (QDialog* dialog = w.prompts.inputDialog.window()) {
                 dialog->findChild<QLineEdit*>(QStringLiteral("InputBox"))
                     ->setText(QStringLiteral("body 9"));
                 dialog->findChild<QPushButton*>(QStringLiteral("CmdButton(0)"))->click();

@@ -5,7 +5,7 @@
 #include "ui/infotext.h"
 #include "ui/numerickeyfilter.h"
 #include "ui/panellayout.h"
-#include "ui/qtdialogs.h"
+#include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/pageclick.h"
 

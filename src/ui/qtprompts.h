@@ -1,13 +1,15 @@
 #pragma once
 
-#include "dialogs.h"
+#include "frminput.h"
+
+#include "prompts/prompts.h"
 
 class QWidget;
 
 // The real boxes and dialogs: Japanese button texts, no icon, modal to the parent window.
-class QtDialogs : public Dialogs {
+class QtPrompts : public Prompts {
 public:
-    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     // The window the boxes belong to.
     void setParent(QWidget* parent) { m_parent = parent; }
 
@@ -15,8 +17,15 @@ public:
                           const QString& title) override;
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    InputAnswer input(const InputRequest& request) override;
+
+    // The input dialog; its window is up while input() waits.
+    frmInput& inputDialog() { return m_input; }
+    // The request put to the given dialog.
+    static InputAnswer ask(frmInput& dialog, const InputRequest& request);
 
 private:
     std::optional<QString> fileDialog(const FileDialogRequest& request, bool save);
     QWidget* m_parent;
+    frmInput m_input;
 };
