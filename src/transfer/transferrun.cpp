@@ -1,7 +1,6 @@
 #include "transferrun.h"
 
 #include "filecopy.h"
-#include "freespace.h"
 #include "transfertexts.h"
 
 #include "logstore/storepaths.h"
@@ -39,8 +38,8 @@ TransferItem transferItemOf(const ThreadRecord& record) {
     return item;
 }
 
-TransferRun::TransferRun(Prompts& prompts, FileOperations& files, const QLocale& locale)
-    : m_prompts(prompts), m_files(files), m_locale(locale) {}
+TransferRun::TransferRun(Prompts& prompts, FileOperations& files)
+    : m_prompts(prompts), m_files(files) {}
 
 void TransferRun::fail(TransferError error) {
     m_errorMemory = errorNumber(error);
@@ -113,8 +112,7 @@ RunOutcome TransferRun::run(TransferMode mode, const std::vector<ThreadRecord>& 
 }
 
 std::optional<qint64> TransferRun::readFreeSpace() {
-    const std::optional<QString> text = m_files.freeSpaceText(m_destination.destLogRoot);
-    const std::optional<qint64> bytes = text ? readByteCount(*text, m_locale) : std::nullopt;
+    const std::optional<qint64> bytes = m_files.freeSpace(m_destination.destLogRoot);
     if (!bytes)
         fail(TransferError::FreeSpaceUnreadable);
     return bytes;

@@ -2,14 +2,12 @@
 
 #include "destination.h"
 #include "fileoperations.h"
-#include "freespace.h"
 #include "transfererrors.h"
 
 #include "logstore/threadrecord.h"
 #include "prompts/prompts.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -85,8 +83,7 @@ public:
     static constexpr int batchLimit = 64;
     static constexpr qint64 batchMilliseconds = 500;
 
-    // locale: the one the file operations write free space in, to read it back.
-    TransferRun(Prompts& prompts, FileOperations& files, const QLocale& locale = numberLocale());
+    TransferRun(Prompts& prompts, FileOperations& files);
 
     // checked: the checked results of the last search, in the result list's order; logRoot
     // that search's log folder; destination the chosen destination.
@@ -133,7 +130,6 @@ private:
 
     Prompts& m_prompts;
     FileOperations& m_files;
-    QLocale m_locale;
 
     TransferMode m_mode = TransferMode::Copy;
     QString m_logRoot;

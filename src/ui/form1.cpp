@@ -167,8 +167,7 @@ void Form1::BuildConditionPanel() {
     // Condition 0 as designed, then five copies of it. Each control is made in the parent it
     // ends up in: moving a made widget to another parent costs a style and font pass.
     for (int i = 0; i < ConditionPanel::Count; ++i)
-        m_conditions[static_cast<size_t>(i)] =
-            conditionwidgets::create(i, m_frame2, nullptr, m_frame2, design);
+        m_conditions[static_cast<size_t>(i)] = conditionwidgets::create(i, m_frame2, design);
 
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];

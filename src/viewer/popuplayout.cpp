@@ -59,11 +59,6 @@ PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
     return g;
 }
 
-PopupGeometry LayoutPopup(const LayoutInput& in,
-                          const std::function<TwipSize(double text1Height)>& measure) {
-    return LayoutPopup(in, measure(measuringTextHeight(in)));
-}
-
 std::array<BorderLine, 4> DrawBorder(double w, double h) {
     return {
         BorderLine{15, 15, w - 15, 15},

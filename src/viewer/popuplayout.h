@@ -3,7 +3,6 @@
 #include <QRect>
 
 #include <array>
-#include <functional>
 
 // Geometry of the popup as plain arithmetic. Lengths are twips, at a fixed 15 twips a pixel;
 // the window converts to pixels once, with toPixels().
@@ -60,10 +59,6 @@ struct PopupGeometry {
 inline constexpr double Margin = 45; // Label1 and Text1 sit this far into the window
 double measuringTextHeight(const LayoutInput& in);
 PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1);
-
-// Both phases in one: measure gets Text1's height and returns Label1's size after ShowPage(0).
-PopupGeometry LayoutPopup(const LayoutInput& in,
-                          const std::function<TwipSize(double text1Height)>& measure);
 
 // Frame lines of a w x h twip window, in the order top, bottom, left, right. Bottom and
 // right are inset 30 twips, the other two 15.

@@ -4,7 +4,6 @@
 // script, and file operations with injectable faults.
 
 #include "transfer/destination.h"
-#include "transfer/freespace.h"
 #include "transfer/localfileoperations.h"
 #include "transfer/transferrun.h"
 
@@ -196,13 +195,11 @@ public:
 
     QList<Fault> faults;
     // Free-space readings, one per call; the last one repeats. Nothing: a failed reading.
-    QList<std::optional<QString>> readings{transfer::formatByteCount(Q_INT64_C(1) << 40)};
+    QList<std::optional<qint64>> readings{Q_INT64_C(1) << 40};
     int readingsTaken = 0;
     QStringList readingPaths; // the path of every reading, in order
     QStringList trace;
     std::function<void()> afterEach;
-
-    static std::optional<QString> bytes(qint64 n) { return transfer::formatByteCount(n); }
 
     std::optional<bool> fileExists(const QString& path) override {
         return done("fileExists", path,
@@ -276,10 +273,10 @@ public:
         const bool closed = LocalFileOperations::closeList();
         return done("closeList", QString(), closed && !hit(Close, QString()));
     }
-    std::optional<QString> freeSpaceText(const QString& path) override {
+    std::optional<qint64> freeSpace(const QString& path) override {
         readingPaths.append(path);
         const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
-        return done("freeSpaceText", path, readings[i]);
+        return done("freeSpace", path, readings[i]);
     }
 
 private:

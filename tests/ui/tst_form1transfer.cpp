@@ -93,9 +93,8 @@ class GivenSpace : public transfer::LocalFileOperations {
 public:
     QList<qint64> readings;
 
-    std::optional<QString> freeSpaceText(const QString&) override {
-        return transfer::formatByteCount(readings.size() > 1 ? readings.takeFirst()
-                                                             : readings.front());
+    std::optional<qint64> freeSpace(const QString&) override {
+        return readings.size() > 1 ? readings.takeFirst() : readings.front();
     }
 };
 

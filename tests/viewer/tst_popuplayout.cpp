@@ -104,11 +104,8 @@ void TestPopupLayout::layout() {
 
 void TestPopupLayout::measuresBeforePlacing() {
     QCOMPARE(measuringTextHeight(screen(0, 0)), 15900.0);
-    double asked = 0;
-    const PopupGeometry g = LayoutPopup(screen(800, 600), [&asked](double height) {
-        asked = height;
-        return TwipSize{3000, 2000};
-    });
+    const double asked = measuringTextHeight(screen(800, 600));
+    const PopupGeometry g = LayoutPopup(screen(800, 600), TwipSize{3000, 2000});
     QCOMPARE(asked, 15900.0);
     QCOMPARE(rectF(g.window), QRectF(11500, 6970, 3420, 2330));
 }
