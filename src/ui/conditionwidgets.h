@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panellayout.h"
 #include "search/conditionpanel.h"
+#include "search/panellayout.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,10 +2,10 @@
 
 #include "form2.h"
 #include "infobox.h"
-#include "infotext.h"
 #include "module1.h"
 #include "numerickeyinput.h"
 #include "prompts/prompts.h"
+#include "search/infotext.h"
 #include "search/searchrun.h"
 #include "windowsystem.h"
 

@@ -50,8 +50,6 @@ private:
 
 namespace {
 
-using popuplayout::twipsToPixels;
-
 // Lines are measured with this text, as tall as a line of the page.
 const QString lineSample = QStringLiteral("☆");
 
@@ -84,10 +82,10 @@ QSize captionSize(const QFont& font, const QString& caption, int margin) {
 
 // A border line one pixel wide, from its first point up to (not including) its last.
 QRect lineRect(const popuplayout::BorderLine& line) {
-    const int x1 = twipsToPixels(line.x1);
-    const int y1 = twipsToPixels(line.y1);
-    const int x2 = twipsToPixels(line.x2);
-    const int y2 = twipsToPixels(line.y2);
+    const int x1 = twips::toPixels(line.x1);
+    const int y1 = twips::toPixels(line.y1);
+    const int x2 = twips::toPixels(line.x2);
+    const int y2 = twips::toPixels(line.y2);
     if (y1 == y2)
         return QRect(x1, y1, std::max(1, x2 - x1), 1);
     return QRect(x1, y1, 1, std::max(1, y2 - y1));
@@ -178,8 +176,8 @@ void Form2::Form2_Load() {
 bool Form2::LayoutPopup() {
     popuplayout::LayoutInput in;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        in.screenWidth = double(screen->geometry().width()) * popuplayout::TwipsPerPixel;
-        in.screenHeight = double(screen->geometry().height()) * popuplayout::TwipsPerPixel;
+        in.screenWidth = double(screen->geometry().width()) * twips::PerPixel;
+        in.screenHeight = double(screen->geometry().height()) * twips::PerPixel;
     }
     in.scrollBarPx = winsys::scrollBarWidth();
     in.cursorX = m_module.cursorPoint.x();
@@ -188,28 +186,27 @@ bool Form2::LayoutPopup() {
 
     // Measure the first page with the tallest text box the screen can hold.
     m_measuring = true;
-    const int margin = twipsToPixels(popuplayout::Margin);
+    const int margin = twips::toPixels(popuplayout::Margin);
     m_label1->move(margin, margin);
     m_text1->setGeometry(margin, margin, m_text1->width(),
-                         twipsToPixels(popuplayout::measuringTextHeight(in)));
+                         twips::toPixels(popuplayout::measuringTextHeight(in)));
     ShowPage(0);
     m_measuring = false;
     if (!isOpen())
         return false; // closed while the page let events run
 
     const QSize measured = m_label1->size();
-    const popuplayout::PopupGeometry g =
-        popuplayout::LayoutPopup(in, popuplayout::TwipSize{double(measured.width()) * 15.0,
-                                                           double(measured.height()) * 15.0});
-    m_text1->setGeometry(popuplayout::toPixels(g.text1));
-    m_label1->setGeometry(popuplayout::toPixels(g.label1));
-    m_vscroll1->setGeometry(popuplayout::toPixels(g.vscroll1));
+    const popuplayout::PopupGeometry g = popuplayout::LayoutPopup(
+        in, twips::SizeF{double(measured.width()) * 15.0, double(measured.height()) * 15.0});
+    m_text1->setGeometry(twips::toPixels(g.text1));
+    m_label1->setGeometry(twips::toPixels(g.label1));
+    m_vscroll1->setGeometry(twips::toPixels(g.vscroll1));
     {
         const QSignalBlocker quiet(m_vscroll1); // the bar stays at 0: nothing changes
         m_vscroll1->setMaximum(g.vscrollMaximum);
     }
     m_place = g.window;
-    setGeometry(popuplayout::toPixels(g.window));
+    setGeometry(twips::toPixels(g.window));
     DrawBorder(g.border);
 
     show();
@@ -230,8 +227,8 @@ void Form2::ShowPage(int first) {
         return;
     const double lineTwips =
         double(QFontMetrics(m_text1->font()).size(Qt::TextSingleLine, lineSample).height()) *
-        popuplayout::TwipsPerPixel;
-    const int lines = LinesThatFit(double(m_text1->height()) * popuplayout::TwipsPerPixel,
+        twips::PerPixel;
+    const int lines = LinesThatFit(double(m_text1->height()) * twips::PerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
     m_page = ComposePage(m_module.threadLog, first, lines);
     if (m_measuring) {
@@ -304,7 +301,7 @@ void Form2::perform(const std::vector<ViewerEffect>& effects) {
         case ViewerEffect::MovePopup:
             m_place.left += effect.dx;
             m_place.top += effect.dy;
-            move(twipsToPixels(m_place.left), twipsToPixels(m_place.top));
+            move(twips::toPixels(m_place.left), twips::toPixels(m_place.top));
             break;
         case ViewerEffect::MoveCursor:
             winsys::setCursorPos(m_module.cursorPoint + QPoint(effect.dx, effect.dy));

@@ -57,7 +57,7 @@ public:
 
     const ViewerNavigation& navigation() const { return m_nav; }
     // The popup's place and size on the screen, in twips.
-    const popuplayout::TwipRect& place() const { return m_place; }
+    const twips::RectF& place() const { return m_place; }
     // The page as it was put into Text1, lines ended by CR LF.
     const QString& pageText() const { return m_page; }
     QPlainTextEdit* text1() const;
@@ -95,7 +95,7 @@ private:
     QLabel* m_label1 = nullptr;
     std::array<QWidget*, 4> m_line1{};
 
-    popuplayout::TwipRect m_place;
+    twips::RectF m_place;
     QString m_page;
     bool m_measuring = false;
     bool m_loading = false;

@@ -1,6 +1,6 @@
 #include "numerickeyinput.h"
 
-#include "numerickeyfilter.h"
+#include "search/numerickeyfilter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 
 #include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
+#include "search/infotext.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/infobox.h"
-#include "ui/infotext.h"
 #include "ui/module1.h"
 
 #include <QComboBox>

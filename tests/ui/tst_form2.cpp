@@ -200,10 +200,10 @@ void TestForm2::opening() {
     QCOMPARE(bar->pageStep(), 20);
 
     // The short page fits: bottom 300 twips below the pointer, left 500 left of it.
-    const popuplayout::TwipRect place = p->place();
+    const twips::RectF place = p->place();
     QCOMPARE(place.left, 300.0 * 15 - 500);
     QCOMPARE(place.top + place.height, 400.0 * 15 + 300);
-    QCOMPARE(p->geometry(), popuplayout::toPixels(place));
+    QCOMPARE(p->geometry(), twips::toPixels(place));
     const QRect text = p->text1()->geometry();
     QCOMPARE(text.topLeft(), QPoint(3, 3));
     QCOMPARE(text.height() + 5, p->height()); // 75 twips of border and margin

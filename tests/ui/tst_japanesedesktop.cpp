@@ -3,10 +3,10 @@
 // translations (qt6-translations-l10n), which the test command installs.
 
 #include "../common/scriptedprompts.h"
+#include "search/infotext.h"
 #include "search/searchrun.h"
 #include "ui/form1.h"
 #include "ui/infobox.h"
-#include "ui/infotext.h"
 #include "ui/module1.h"
 #include "ui/qttranslations.h"
 #include "ui/uifont.h"

@@ -1,10 +1,10 @@
 // The window code that needs no widgets: the numeric key filter, the condition panel's
 // layout, the information box text, file dialog filters and the addresses that may open.
 
+#include "search/infotext.h"
+#include "search/numerickeyfilter.h"
+#include "search/panellayout.h"
 #include "transfer/filedialogstate.h"
-#include "ui/infotext.h"
-#include "ui/numerickeyfilter.h"
-#include "ui/panellayout.h"
 #include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/pageclick.h"
