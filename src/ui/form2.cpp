@@ -2,7 +2,7 @@
 
 #include "frminput.h"
 #include "module1.h"
-#include "popupkeys.h"
+#include "qtkeys.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
 #include "windowsystem.h"
@@ -352,15 +352,15 @@ void Form2::copySelection() {
 
 void Form2::keyPressEvent(QKeyEvent* event) {
     // Keys that reach the window itself, when none of its controls has the focus.
-    Form2_KeyDown(popupkeys::keyCode(*event), popupkeys::shift(*event));
+    Form2_KeyDown(qtkeys::keyCode(*event), qtkeys::shift(*event));
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // The window sees every key before its controls.
     if (event->type() == QEvent::KeyPress && (watched == m_text1 || watched == m_vscroll1)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = popupkeys::keyCode(*key);
-        const int shift = popupkeys::shift(*key);
+        const int code = qtkeys::keyCode(*key);
+        const int shift = qtkeys::shift(*key);
         Form2_KeyDown(code, shift);
         if (watched == m_vscroll1)
             return true; // the bar never moves by keyboard

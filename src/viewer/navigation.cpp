@@ -9,50 +9,6 @@
 
 using namespace viewerkeys;
 
-namespace viewerkeys {
-
-int fromQtKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return Backspace;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return Enter;
-    case Qt::Key_Escape:
-        return Esc;
-    case Qt::Key_Space:
-        return Space;
-    case Qt::Key_Left:
-        return Left;
-    case Qt::Key_Up:
-        return Up;
-    case Qt::Key_Right:
-        return Right;
-    case Qt::Key_Down:
-        return Down;
-    default:
-        break;
-    }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey; // Qt numbers these as their ASCII capitals
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return 112 + (qtKey - Qt::Key_F1);
-    return 0;
-}
-
-int fromQtModifiers(Qt::KeyboardModifiers modifiers) {
-    int shift = None;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ShiftKey;
-    if (modifiers & Qt::ControlModifier)
-        shift |= Ctrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= Alt;
-    return shift;
-}
-
-} // namespace viewerkeys
-
 namespace viewerinput {
 
 InputRequest searchRequest() {

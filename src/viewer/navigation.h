@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <Qt>
 #include <array>
 #include <vector>
 
@@ -31,12 +30,6 @@ enum Code : int {
 };
 // Modifier value: Shift 1 + Ctrl 2 + Alt 4.
 enum Shift : int { None = 0, ShiftKey = 1, Ctrl = 2, CtrlShift = 3, Alt = 4 };
-
-// The code for a Qt key, 0 for keys the popup does not know. A digit typed with Shift
-// arrives from Qt as the shifted symbol of the layout; the window has to pass the digit key
-// itself (for instance from the scan code) for Shift+digit to set a bookmark.
-int fromQtKey(int qtKey);
-int fromQtModifiers(Qt::KeyboardModifiers modifiers);
 } // namespace viewerkeys
 
 namespace viewerinput {

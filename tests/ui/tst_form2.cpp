@@ -7,7 +7,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/popupkeys.h"
+#include "ui/qtkeys.h"
 #include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/navigation.h"
@@ -326,8 +326,8 @@ void TestForm2::keyCodes() {
     QFETCH(int, code);
     const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
                           quint32(scanCode), quint32(virtualKey), 0);
-    QCOMPARE(popupkeys::keyCode(event, platform), code);
-    QCOMPARE(popupkeys::shift(event), modifiers & Qt::ShiftModifier ? 1 : 0);
+    QCOMPARE(qtkeys::keyCode(event, platform), code);
+    QCOMPARE(qtkeys::shift(event), modifiers & Qt::ShiftModifier ? 1 : 0);
 }
 
 void TestForm2::keyEffects() {

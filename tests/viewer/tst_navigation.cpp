@@ -28,7 +28,6 @@ private Q_SLOTS:
     void reentrantPageChange();
     void textBoxKeys_data();
     void textBoxKeys();
-    void qtKeys();
 };
 
 namespace {
@@ -386,22 +385,6 @@ void TestNavigation::textBoxKeys() {
     const TextBoxKey k = textBoxKeyDown(code, shift);
     QCOMPARE(k.copySelection, copy);
     QCOMPARE(k.swallow, swallow);
-}
-
-void TestNavigation::qtKeys() {
-    QCOMPARE(fromQtKey(Qt::Key_Backspace), 8);
-    QCOMPARE(fromQtKey(Qt::Key_Enter), 13);
-    QCOMPARE(fromQtKey(Qt::Key_Return), 13);
-    QCOMPARE(fromQtKey(Qt::Key_Escape), 27);
-    QCOMPARE(fromQtKey(Qt::Key_Space), 32);
-    QCOMPARE(fromQtKey(Qt::Key_Down), 40);
-    QCOMPARE(fromQtKey(Qt::Key_7), 55);
-    QCOMPARE(fromQtKey(Qt::Key_J), 74);
-    QCOMPARE(fromQtKey(Qt::Key_F3), 114);
-    QCOMPARE(fromQtKey(Qt::Key_Exclam), 0);
-    QCOMPARE(fromQtModifiers(Qt::NoModifier), 0);
-    QCOMPARE(fromQtModifiers(Qt::ShiftModifier | Qt::ControlModifier), 3);
-    QCOMPARE(fromQtModifiers(Qt::AltModifier | Qt::KeypadModifier), 4);
 }
 
 QTEST_GUILESS_MAIN(TestNavigation)
