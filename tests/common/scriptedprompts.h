@@ -42,14 +42,10 @@ public:
         messages.append({text, buttons, title, scripted});
         if (scripted)
             return m_answers.dequeue();
-        switch (buttons) {
-        case MessageButtons::Ok:
+        if (okOnly)
             return MessageAnswer::Ok;
-        case MessageButtons::OkCancel:
+        if (buttons == MessageButtons::OkCancel)
             return m_escape ? MessageAnswer::Cancel : MessageAnswer::Ok;
-        case MessageButtons::YesNo:
-            break;
-        }
         return m_escape ? MessageAnswer::No : MessageAnswer::Yes;
     }
     std::optional<QString> openFile(const FileDialogRequest& request) override {
