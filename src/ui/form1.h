@@ -39,7 +39,6 @@ public:
     ~Form1() override;
 
     Module1& module() { return m_module; }
-    Prompts& prompts() { return m_prompts; }
 
     // The controls that other parts of the program drive.
     QPushButton* cmd2() const { return m_cmd2; }
@@ -87,12 +86,13 @@ private:
     bool List1_MouseDown(const QMouseEvent* event);
 
     // The destination, the transfer and the popup viewer.
-    // Cmd2: choosing the destination list file (the save dialog through prompts(), starting
+    // Cmd2: choosing the destination list file (the save dialog through the prompts, starting
     // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
     void Cmd2_Click();
     // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
     // moves the checked results to module().destination. In form1transfer.
     void MoveStart_Click(int n);
+    // Shows what the copy or move run returned. In form1transfer.
     void showTransferOutcome(const transfer::RunOutcome& outcome);
     // A right press on result line c: the line is current already and module().cursorPoint
     // holds the mouse; this loads the thread's log, opens the popup and starts timer1().
