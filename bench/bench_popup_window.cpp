@@ -7,11 +7,10 @@
 
 #include "logstore/sourcepaths.h"
 #include "logstore/threadlog.h"
-#include "ui/dialogs.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/qtdialogs.h"
+#include "ui/qtprompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,8 +30,8 @@ namespace {
 struct Window {
     stowletbench::GeneratedStore store{2};
     Module1 module;
-    QtDialogs dialogs;
-    Form1 form{module, dialogs};
+    QtPrompts prompts;
+    Form1 form{module, prompts};
     std::string longPath;
     std::string shortPath;
 
@@ -44,7 +43,7 @@ struct Window {
         stowletbench::writeHugeLog(datOf(store.indexPaths()[0]), 500000);
         longPath = QFile::encodeName(datOf(store.indexPaths()[1])).toStdString();
         shortPath = QFile::encodeName(datOf(store.indexPaths()[0])).toStdString();
-        dialogs.setParent(&form);
+        prompts.setParent(&form);
         form.show();
         applyFavoritePick(module.sourcePaths, store.favoritePath());
         module.conditions.selectField(0, ChoiceAll);

@@ -34,20 +34,22 @@ const ResultTable& results() {
     return table;
 }
 
-// Every result checked, every question answered Yes.
-class YesWindow : public transfer::TransferWindow {
+// Yes to every question, but to the removal of emptied folders when keepFolders is set.
+class YesPrompts : public Prompts {
 public:
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    void showMessage(const QString&, const QString&) override {}
-    int listCount() const override { return results().resultCount; }
-    bool isListItemChecked(int) const override { return true; }
-    void clearList() override {}
-    void addListItem(const QString&) override {}
-    void setListEnabled(bool) override {}
-    void setInfoText(const QString& text) override { info = text; }
-    void emptyCountLabels() override {}
-    void setTransferButtonsEnabled(bool) override {}
-    QString info;
+    explicit YesPrompts(bool keepFolders = false) : m_keepFolders(keepFolders) {}
+    MessageAnswer message(const QString& text, MessageButtons buttons, const QString&) override {
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        return m_keepFolders && text.startsWith(QStringLiteral("空になった")) ? MessageAnswer::No
+                                                                              : MessageAnswer::Yes;
+    }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    InputAnswer input(const InputRequest&) override { return {}; }
+
+private:
+    bool m_keepFolders;
 };
 
 QString destinationRoot() {
@@ -69,11 +71,11 @@ void program(benchmark::State& state) {
         state.PauseTiming();
         removeDestination();
         state.ResumeTiming();
-        YesWindow window;
+        YesPrompts prompts;
         transfer::LocalFileOperations files;
-        transfer::TransferRun run(window, files);
+        transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =
-            run.run(transfer::TransferMode::Copy, table, store().logRoot(), dest);
+            run.run(transfer::TransferMode::Copy, table.resultRecords, store().logRoot(), dest);
         if (out.errorMemory != 0)
             state.SkipWithError("the copy run failed");
     }
@@ -135,15 +137,6 @@ MoveStore& moveStore() {
     return s;
 }
 
-// Yes to everything but the removal of emptied folders, which both sides keep.
-class MoveWindow : public YesWindow {
-public:
-    bool askYesNo(const QString& text, const QString&) override {
-        return !text.startsWith(QStringLiteral("空になった"));
-    }
-    int listCount() const override { return moveStore().table.resultCount; }
-};
-
 void moveProgram(benchmark::State& state) {
     MoveStore& m = moveStore();
     for (auto _ : state) {
@@ -152,11 +145,12 @@ void moveProgram(benchmark::State& state) {
         const transfer::DestinationPaths dest =
             transfer::destinationFor(m.side(!m.onA) + QStringLiteral("/favorite.idx"));
         state.ResumeTiming();
-        MoveWindow window;
+        // Both sides keep their emptied folders.
+        YesPrompts prompts(true);
         transfer::LocalFileOperations files;
-        transfer::TransferRun run(window, files);
+        transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =
-            run.run(transfer::TransferMode::Move, m.table, m.from(), dest);
+            run.run(transfer::TransferMode::Move, m.table.resultRecords, m.from(), dest);
         m.onA = !m.onA;
         if (out.errorMemory != 0)
             state.SkipWithError("the move run failed");

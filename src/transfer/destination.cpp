@@ -14,21 +14,21 @@ DestinationPaths destinationFor(const QString& listPath) {
 }
 
 DestinationChoice chooseDestination(DestinationPaths& destination, FileDialogState& dialog,
-                                    const QString& sourceFolder, DestinationDialogs& dialogs) {
+                                    const QString& sourceFolder, Prompts& prompts) {
     for (;;) {
-        SaveDialogRequest request;
+        FileDialogRequest request;
         request.title = text::saveDialogTitle;
         request.filter = text::saveDialogFilter;
         request.overwritePrompt = true;
         request.fileName = dialog.fileName;
-        const std::optional<QString> chosen = dialogs.showSave(request);
+        const std::optional<QString> chosen = prompts.saveFile(request);
         if (!chosen || chosen->isEmpty())
             return DestinationChoice::Unchanged;
         dialog.fileName = *chosen;
 
         // Letter case counts: a folder spelled differently is taken as another folder.
         if (storepaths::folderPart(*chosen) == sourceFolder) {
-            if (dialogs.askOkCancel(text::sameFolder, text::applicationTitle))
+            if (prompts.askOkCancel(text::sameFolder))
                 continue;
             return DestinationChoice::Unchanged;
         }

@@ -74,9 +74,8 @@ public:
     virtual bool listIsAtItsPath() = 0;
     virtual bool closeList() = 0;
 
-    // The free-space reading of the file system holding the path, as text in the locale's
-    // digit grouping.
-    virtual std::optional<QString> freeSpaceText(const QString& path) = 0;
+    // The bytes free on the file system holding the path; nothing when it cannot be read.
+    virtual std::optional<qint64> freeSpace(const QString& path) = 0;
 };
 
 } // namespace transfer

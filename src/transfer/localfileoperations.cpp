@@ -115,8 +115,6 @@ bool endsWithLineEnd(const QString& path, qint64 size) {
 
 } // namespace
 
-LocalFileOperations::LocalFileOperations(const QLocale& locale) : m_locale(locale) {}
-
 LocalFileOperations::~LocalFileOperations() = default;
 
 std::optional<bool> LocalFileOperations::fileExists(const QString& path) {
@@ -297,8 +295,8 @@ bool LocalFileOperations::closeList() {
     return closed;
 }
 
-std::optional<QString> LocalFileOperations::freeSpaceText(const QString& path) {
-    return transfer::freeSpaceText(path, m_locale);
+std::optional<qint64> LocalFileOperations::freeSpace(const QString& path) {
+    return availableBytes(path);
 }
 
 } // namespace transfer

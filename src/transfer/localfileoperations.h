@@ -1,12 +1,10 @@
 #pragma once
 
 #include "fileoperations.h"
-#include "freespace.h"
 
 #include "platform/durablefile.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <memory>
 
@@ -20,7 +18,6 @@ namespace transfer {
 // read-only file reads as exactly 1 there, the word the move keeps a thread for.
 class LocalFileOperations : public FileOperations {
 public:
-    explicit LocalFileOperations(const QLocale& locale = numberLocale());
     ~LocalFileOperations() override;
 
     std::optional<bool> fileExists(const QString& path) override;
@@ -49,10 +46,9 @@ public:
     bool listIsAtItsPath() override;
     bool closeList() override;
 
-    std::optional<QString> freeSpaceText(const QString& path) override;
+    std::optional<qint64> freeSpace(const QString& path) override;
 
 private:
-    QLocale m_locale;
     std::unique_ptr<QFile> m_list;
     std::optional<platform::FileIdentity> m_listIdentity;
     bool m_lineEndPending = false;

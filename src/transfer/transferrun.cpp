@@ -1,7 +1,6 @@
 #include "transferrun.h"
 
 #include "filecopy.h"
-#include "freespace.h"
 #include "transfertexts.h"
 
 #include "logstore/storepaths.h"
@@ -39,24 +38,27 @@ TransferItem transferItemOf(const ThreadRecord& record) {
     return item;
 }
 
-TransferRun::TransferRun(TransferWindow& window, FileOperations& files, const QLocale& locale)
-    : m_window(window), m_files(files), m_locale(locale) {}
+TransferRun::TransferRun(Prompts& prompts, FileOperations& files)
+    : m_prompts(prompts), m_files(files) {}
 
 void TransferRun::fail(TransferError error) {
     m_errorMemory = errorNumber(error);
 }
 
-RunOutcome TransferRun::ended(RunEnd end) const {
-    return RunOutcome{end, m_errorMemory};
+RunOutcome TransferRun::ended(RunEnd end) {
+    m_outcome.end = end;
+    m_outcome.errorMemory = m_errorMemory;
+    return m_outcome;
 }
 
-RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const QString& logRoot,
-                            const DestinationPaths& destination) {
+RunOutcome TransferRun::run(TransferMode mode, const std::vector<ThreadRecord>& checked,
+                            const QString& logRoot, const DestinationPaths& destination) {
     m_mode = mode;
     m_logRoot = logRoot;
     m_destination = destination;
     m_deleteEmptied = false;
     m_errorMemory = 0;
+    m_outcome = RunOutcome();
     m_items.clear();
     m_knownFolders.clear();
     m_clearedFolders.clear();
@@ -67,10 +69,9 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
 
     // A reading that fails is taken as too little space: the user is asked.
     const std::optional<qint64> space = readFreeSpace();
-    if ((!space || *space < startSpaceLimit) &&
-        !m_window.askYesNo(text::lowSpace, text::applicationTitle))
+    if ((!space || *space < startSpaceLimit) && !m_prompts.askYesNo(text::lowSpace))
         return ended(RunEnd::LowSpaceDeclined);
-    if (!anyItemChecked())
+    if (checked.empty())
         return ended(RunEnd::NothingChecked);
     if (!appendConfirmed())
         return ended(RunEnd::AppendDeclined);
@@ -78,9 +79,10 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
         return ended(RunEnd::MoveDeclined);
 
     ensureFolder(m_destination.destLogRoot);
-    m_window.setTransferButtonsEnabled(false);
-    collect(results);
-    m_window.clearList();
+    m_outcome.transferButtonsEnabled = false;
+    for (const ThreadRecord& record : checked)
+        m_items.push_back(transferItemOf(record));
+    m_outcome.listLines = QStringList();
 
     const bool opened = m_files.openList(m_destination.destListPath);
     if (!opened)
@@ -88,7 +90,7 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
     if (!opened || m_errorMemory != 0) {
         if (opened)
             m_files.closeList();
-        m_window.setInfoText(text::readOnlyStop);
+        m_outcome.infoText = text::readOnlyStop;
         return ended(RunEnd::ReadOnlyStop);
     }
 
@@ -110,20 +112,10 @@ RunOutcome TransferRun::run(TransferMode mode, const ResultTable& results, const
 }
 
 std::optional<qint64> TransferRun::readFreeSpace() {
-    const std::optional<QString> text = m_files.freeSpaceText(m_destination.destLogRoot);
-    const std::optional<qint64> bytes = text ? readByteCount(*text, m_locale) : std::nullopt;
+    const std::optional<qint64> bytes = m_files.freeSpace(m_destination.destLogRoot);
     if (!bytes)
         fail(TransferError::FreeSpaceUnreadable);
     return bytes;
-}
-
-bool TransferRun::anyItemChecked() const {
-    const int count = m_window.listCount();
-    for (int i = 0; i < count; ++i) {
-        if (m_window.isListItemChecked(i))
-            return true;
-    }
-    return false;
 }
 
 bool TransferRun::appendConfirmed() {
@@ -134,18 +126,17 @@ bool TransferRun::appendConfirmed() {
         fail(TransferError::ListTestFailed);
     if (isMissing(found))
         return true;
-    if (m_window.askYesNo(m_destination.destListPath + text::listExistsSuffix,
-                          text::applicationTitle))
+    if (m_prompts.askYesNo(m_destination.destListPath + text::listExistsSuffix))
         return true;
-    m_window.showMessage(text::chooseAgain, text::applicationTitle);
+    m_prompts.message(text::chooseAgain);
     return false;
 }
 
 bool TransferRun::moveConfirmed() {
-    m_window.showMessage(text::backupNotice, text::applicationTitle);
-    if (!m_window.askYesNo(text::moveConfirm, text::moveConfirmTitle))
+    m_prompts.message(text::backupNotice);
+    if (!m_prompts.askYesNo(text::moveConfirm, text::moveConfirmTitle))
         return false;
-    m_deleteEmptied = m_window.askYesNo(text::removeEmptied, text::applicationTitle);
+    m_deleteEmptied = m_prompts.askYesNo(text::removeEmptied);
     return true;
 }
 
@@ -180,15 +171,6 @@ void TransferRun::removeLeftovers(const QString& folder) {
     for (const QString& name : *entries) {
         if (isTemporaryName(name))
             m_files.deleteFile(folder + u'/' + name);
-    }
-}
-
-void TransferRun::collect(const ResultTable& results) {
-    const int count = std::min({results.resultCount, static_cast<int>(results.resultRecords.size()),
-                                m_window.listCount(), ResultTable::Capacity});
-    for (int i = 0; i < count; ++i) {
-        if (m_window.isListItemChecked(i))
-            m_items.push_back(transferItemOf(results.resultRecords[static_cast<size_t>(i)]));
     }
 }
 
@@ -415,26 +397,26 @@ bool TransferRun::writeLine(const TransferItem& item) {
 }
 
 void TransferRun::showSpaceFailure() {
-    m_window.showMessage(text::noSpace, text::applicationTitle);
+    m_outcome.message = text::noSpace;
     if (!m_files.closeList())
         fail(TransferError::ListNotClosed);
-    m_window.setListEnabled(false);
-    m_window.addListItem(text::failedItem);
-    m_window.setInfoText(text::failedInfo);
-    m_window.emptyCountLabels();
+    m_outcome.listEnabled = false;
+    m_outcome.listLines = QStringList{text::failedItem};
+    m_outcome.infoText = text::failedInfo;
+    m_outcome.countsEmptied = true;
 }
 
 void TransferRun::showOutcome() {
     if (m_errorMemory == 0) {
-        m_window.setListEnabled(false);
-        m_window.addListItem(text::doneItem);
-        m_window.setInfoText(text::doneInfo);
-        m_window.emptyCountLabels();
+        m_outcome.listEnabled = false;
+        m_outcome.listLines = QStringList{text::doneItem};
+        m_outcome.infoText = text::doneInfo;
+        m_outcome.countsEmptied = true;
     } else {
-        m_window.setInfoText(text::errorPrefix + QString::number(m_errorMemory));
+        m_outcome.infoText = text::errorPrefix + QString::number(m_errorMemory);
     }
     if (m_mode == TransferMode::Move)
-        m_window.showMessage(text::moveDone, text::applicationTitle);
+        m_outcome.message = text::moveDone;
 }
 
 } // namespace transfer

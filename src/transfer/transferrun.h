@@ -2,16 +2,15 @@
 
 #include "destination.h"
 #include "fileoperations.h"
-#include "freespace.h"
 #include "transfererrors.h"
-#include "transferwindow.h"
 
-#include "logstore/resulttable.h"
+#include "logstore/threadrecord.h"
+#include "prompts/prompts.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -45,13 +44,23 @@ enum class RunEnd {
     Finished,         // every checked thread handled; errorMemory says whether all went well
 };
 
+// How a run ended and what the main window shows afterwards. A control whose field is empty
+// stays as it was.
 struct RunOutcome {
     RunEnd end = RunEnd::Finished;
     int errorMemory = 0; // the number of the last failure, 0 for none (see transfererrors.h)
+    std::optional<bool> transferButtonsEnabled; // MoveStart(0) and MoveStart(1)
+    std::optional<QStringList> listLines;       // List1 holds these status lines, unchecked
+    std::optional<bool> listEnabled;
+    std::optional<QString> infoText; // Text1
+    bool countsEmptied = false;      // Label3 and Label5 emptied
+    // A box with only OK, shown once the window shows the rest.
+    std::optional<QString> message;
 };
 
-// The copy or move of the checked results into the destination log tree. It talks to the
-// main window and to the file system only through the two interfaces it is given.
+// The copy or move of the checked results into the destination log tree. It asks the user and
+// reaches the file system only through the two interfaces it is given, and returns what the
+// main window must show.
 //
 // The source is never put at risk: a thread whose server, board folder or thread key is unsafe
 // is left alone and counts as a failure; a move deletes a thread's .idx and .dat (and nothing
@@ -74,13 +83,12 @@ public:
     static constexpr int batchLimit = 64;
     static constexpr qint64 batchMilliseconds = 500;
 
-    // locale: the one the file operations write free space in, to read it back.
-    TransferRun(TransferWindow& window, FileOperations& files,
-                const QLocale& locale = numberLocale());
+    TransferRun(Prompts& prompts, FileOperations& files);
 
-    // results and logRoot are the last search's; destination the chosen destination.
-    RunOutcome run(TransferMode mode, const ResultTable& results, const QString& logRoot,
-                   const DestinationPaths& destination);
+    // checked: the checked results of the last search, in the result list's order; logRoot
+    // that search's log folder; destination the chosen destination.
+    RunOutcome run(TransferMode mode, const std::vector<ThreadRecord>& checked,
+                   const QString& logRoot, const DestinationPaths& destination);
 
     // Other group limits, for tests that stop a run between groups or need groups made by
     // count alone however slowly the machine copies.
@@ -102,14 +110,12 @@ private:
     };
 
     void fail(TransferError error);
-    RunOutcome ended(RunEnd end) const;
+    RunOutcome ended(RunEnd end);
     std::optional<qint64> readFreeSpace();
-    bool anyItemChecked() const;
     bool appendConfirmed();
     bool moveConfirmed();
     void ensureFolder(const QString& folder);
     void removeLeftovers(const QString& folder);
-    void collect(const ResultTable& results);
     // False when the thread stopped the run for lack of space.
     bool transferThread(const TransferItem& item);
     bool copyOne(const QString& from, const QString& to);
@@ -122,15 +128,15 @@ private:
     void showSpaceFailure();
     void showOutcome();
 
-    TransferWindow& m_window;
+    Prompts& m_prompts;
     FileOperations& m_files;
-    QLocale m_locale;
 
     TransferMode m_mode = TransferMode::Copy;
     QString m_logRoot;
     DestinationPaths m_destination;
     bool m_deleteEmptied = false;
     int m_errorMemory = 0;
+    RunOutcome m_outcome;
     std::vector<TransferItem> m_items;
     // Destination folders this run has found or made; most threads share their board folder.
     QSet<QString> m_knownFolders;

@@ -6,8 +6,6 @@
 namespace transfer::text {
 
 inline const QString lineBreak = QStringLiteral("\r\n");
-// Message boxes without a title of their own carry the application's.
-inline const QString applicationTitle = QStringLiteral("Stowlet");
 
 // Destination choice.
 inline const QString saveDialogTitle = QStringLiteral("移動先フォルダの指定");

@@ -1,9 +1,9 @@
 #include "application.h"
 
-#include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/qtdialogs.h"
+#include "ui/qtprompts.h"
 #include "ui/qttranslations.h"
 #include "ui/singleinstance.h"
 #include "ui/uifont.h"
@@ -25,9 +25,10 @@ int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown) {
 
     prepareJapaneseDesktop(app);
     Module1 module;
-    QtDialogs dialogs;
-    Form1 form(module, dialogs);
-    dialogs.setParent(&form);
+    QtPrompts prompts;
+    Form1 form(module, prompts);
+    prompts.setParent(&form);
+    prompts.setInputOwner(form.form2());
     QObject::connect(&instance, &SingleInstance::frontRequested, &form, &Form1::comeToFront);
     form.show();
     if (shown)

@@ -34,12 +34,10 @@ void setItems(QComboBox* box, const QStringList& items) {
 
 } // namespace
 
-ConditionWidgets create(int i, QWidget* frame2, QWidget* framesParent, QWidget* combinersParent,
-                        const panellayout::Design& d) {
+ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& d) {
     ConditionWidgets w;
     w.frame3 = make<QGroupBox>(frame2, u"Frame3", i, d.frame3);
-    if (!framesParent)
-        framesParent = w.frame3;
+    QWidget* const framesParent = w.frame3;
     w.combo1 = make<QComboBox>(framesParent, u"Combo1", i, d.combo1);
     w.combo2 = make<QComboBox>(framesParent, u"Combo2", i, d.combo2);
     w.combo2->setEditable(true);
@@ -53,10 +51,10 @@ ConditionWidgets create(int i, QWidget* frame2, QWidget* framesParent, QWidget* 
     w.label10 = make<QLabel>(framesParent, u"Label10", i, d.label10);
     w.label10->setText(QStringLiteral("の場合"));
     w.label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    w.checkAnd = make<QCheckBox>(combinersParent, u"CheckAnd", i, d.checkAnd);
+    w.checkAnd = make<QCheckBox>(frame2, u"CheckAnd", i, d.checkAnd);
     w.checkAnd->setText(QStringLiteral("and"));
     w.checkAnd->setToolTip(QStringLiteral("ここをチェックするとAnd検索できます。"));
-    w.checkOr = make<QCheckBox>(combinersParent, u"CheckOr", i, d.checkOr);
+    w.checkOr = make<QCheckBox>(frame2, u"CheckOr", i, d.checkOr);
     w.checkOr->setText(QStringLiteral("or"));
     w.checkOr->setToolTip(QStringLiteral("ここをチェックするとOr検索できます。"));
     // They sit on the frame's top edge and hide the line behind them.

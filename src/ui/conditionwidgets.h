@@ -1,7 +1,7 @@
 #pragma once
 
-#include "panellayout.h"
 #include "search/conditionpanel.h"
+#include "search/panellayout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,11 +25,10 @@ struct ConditionWidgets {
 
 namespace conditionwidgets {
 
-// Creates condition i's controls, hidden: the frame in frame2, its controls in framesParent
-// (the first condition's frame for the copies), and the and/or boxes in combinersParent.
-// Element 0 is placed by its design; the copies take the same places.
-ConditionWidgets create(int i, QWidget* frame2, QWidget* framesParent, QWidget* combinersParent,
-                        const panellayout::Design& design);
+// Creates condition i's controls, hidden: the frame in frame2, its controls in the frame, and
+// the and/or boxes in frame2. Element 0 is placed by its design; the copies take the same
+// places.
+ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& design);
 
 // Places the controls of a condition where the panel layout puts them, moves them into
 // their frame (the and/or boxes into frame2) and shows them.

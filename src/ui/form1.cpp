@@ -1,11 +1,11 @@
 #include "form1.h"
 
-#include "dialogs.h"
 #include "form2.h"
 #include "infobox.h"
-#include "infotext.h"
 #include "module1.h"
 #include "numerickeyinput.h"
+#include "prompts/prompts.h"
+#include "search/infotext.h"
 #include "search/searchrun.h"
 #include "windowsystem.h"
 
@@ -61,11 +61,11 @@ QPushButton* button(QWidget* parent, const QString& name, const twips::Rect& pla
 
 } // namespace
 
-Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
+Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_module(module), m_dialogs(dialogs) {
+      m_module(module), m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle);
     setFixedSize(twips::toPixels(ClientWidth), twips::toPixels(ClientHeight));
@@ -111,7 +111,7 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(50);
-    m_form2 = new Form2(m_module, m_input, m_timer1, this);
+    m_form2 = new Form2(m_module, m_prompts, m_timer1, this);
 
     for (int n = 0; n < 2; ++n) {
         m_moveStart[static_cast<size_t>(n)]->setEnabled(false);
@@ -167,8 +167,7 @@ void Form1::BuildConditionPanel() {
     // Condition 0 as designed, then five copies of it. Each control is made in the parent it
     // ends up in: moving a made widget to another parent costs a style and font pass.
     for (int i = 0; i < ConditionPanel::Count; ++i)
-        m_conditions[static_cast<size_t>(i)] =
-            conditionwidgets::create(i, m_frame2, nullptr, m_frame2, design);
+        m_conditions[static_cast<size_t>(i)] = conditionwidgets::create(i, m_frame2, design);
 
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];
@@ -252,7 +251,7 @@ void Form1::Cmd1_Click() {
         request.filter = favoritepick::dialogFilter;
         request.pathMustExist = true;
         request.fileName = m_module.fileDialog.fileName;
-        const std::optional<QString> chosen = m_dialogs.openFile(request);
+        const std::optional<QString> chosen = m_prompts.openFile(request);
         if (!chosen)
             return;
         m_module.fileDialog.fileName = *chosen;
@@ -260,7 +259,7 @@ void Form1::Cmd1_Click() {
         if (pick == FavoritePick::Missing)
             return;
         if (pick == FavoritePick::AskName &&
-            m_dialogs.message(favoritepick::nameQuestion, MessageButtons::YesNo,
+            m_prompts.message(favoritepick::nameQuestion, MessageButtons::YesNo,
                               favoritepick::nameQuestionTitle) == MessageAnswer::No)
             continue;
         break;
@@ -291,7 +290,7 @@ void Form1::CmdStart_Click() {
     });
     m_searching = false;
     if (!outcome.message.isEmpty()) {
-        m_dialogs.message(outcome.message, MessageButtons::Ok);
+        m_prompts.message(outcome.message, MessageButtons::Ok);
         return;
     }
     showOutcome(outcome);
@@ -524,7 +523,7 @@ void Form1::List1_RightPress(int c) {
                       m_module.results.resultRecords[static_cast<size_t>(c)]))
         m_form2->Form2_Load();
     else
-        m_dialogs.message(infotext::logNotReadable, MessageButtons::Ok);
+        m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
     // Without a popup the first tick only stops the watch again.
     m_timer1->start();
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "conditionwidgets.h"
-#include "frminput.h"
 
 #include <QWidget>
 
 #include <array>
 
-class Dialogs;
 class Form2;
 class InfoBox;
 class QCheckBox;
@@ -17,6 +15,7 @@ class QMouseEvent;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class Prompts;
 struct Module1;
 
 namespace search {
@@ -24,7 +23,8 @@ struct Outcome;
 }
 namespace transfer {
 class FileOperations;
-}
+struct RunOutcome;
+} // namespace transfer
 
 // The main window: picking the favorite list, the six search conditions, the search, the
 // result list with its information box, and the transfer buttons. Every control carries its
@@ -35,12 +35,10 @@ class Form1 : public QWidget {
 
 public:
     // Builds the window and runs the start-up sequence; the caller shows it.
-    Form1(Module1& module, Dialogs& dialogs, QWidget* parent = nullptr);
+    Form1(Module1& module, Prompts& prompts, QWidget* parent = nullptr);
     ~Form1() override;
 
     Module1& module() { return m_module; }
-    Dialogs& dialogs() { return m_dialogs; }
-    frmInput& inputDialog() { return m_input; }
 
     // The controls that other parts of the program drive.
     QPushButton* cmd2() const { return m_cmd2; }
@@ -88,12 +86,14 @@ private:
     bool List1_MouseDown(const QMouseEvent* event);
 
     // The destination, the transfer and the popup viewer.
-    // Cmd2: choosing the destination list file (the save dialog through dialogs(), starting
+    // Cmd2: choosing the destination list file (the save dialog through the prompts, starting
     // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
     void Cmd2_Click();
     // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
     // moves the checked results to module().destination. In form1transfer.
     void MoveStart_Click(int n);
+    // Shows what the copy or move run returned. In form1transfer.
+    void showTransferOutcome(const transfer::RunOutcome& outcome);
     // A right press on result line c: the line is current already and module().cursorPoint
     // holds the mouse; this loads the thread's log, opens the popup and starts timer1().
     void List1_RightPress(int c);
@@ -103,8 +103,7 @@ private:
     void Timer1_Timer();
 
     Module1& m_module;
-    Dialogs& m_dialogs;
-    frmInput m_input;
+    Prompts& m_prompts;
 
     QPushButton* m_cmd1 = nullptr;
     QPushButton* m_cmdStart = nullptr;

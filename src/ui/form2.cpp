@@ -2,7 +2,7 @@
 
 #include "frminput.h"
 #include "module1.h"
-#include "popupkeys.h"
+#include "qtkeys.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
 #include "windowsystem.h"
@@ -50,8 +50,6 @@ private:
 };
 
 namespace {
-
-using popuplayout::twipsToPixels;
 
 // How long after the search or jump dialog closed an activation of the main window is taken
 // for the window manager's doing.
@@ -109,10 +107,10 @@ QSize captionSize(const QFont& font, const QString& caption, int margin) {
 
 // A border line one pixel wide, from its first point up to (not including) its last.
 QRect lineRect(const popuplayout::BorderLine& line) {
-    const int x1 = twipsToPixels(line.x1);
-    const int y1 = twipsToPixels(line.y1);
-    const int x2 = twipsToPixels(line.x2);
-    const int y2 = twipsToPixels(line.y2);
+    const int x1 = twips::toPixels(line.x1);
+    const int y1 = twips::toPixels(line.y1);
+    const int x2 = twips::toPixels(line.x2);
+    const int y2 = twips::toPixels(line.y2);
     if (y1 == y2)
         return QRect(x1, y1, std::max(1, x2 - x1), 1);
     return QRect(x1, y1, 1, std::max(1, y2 - y1));
@@ -120,9 +118,9 @@ QRect lineRect(const popuplayout::BorderLine& line) {
 
 } // namespace
 
-Form2::Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner)
+Form2::Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_module(module), m_input(input), m_timer1(timer1), m_nav(module.threadLog),
+      m_module(module), m_prompts(prompts), m_timer1(timer1), m_nav(module.threadLog),
       m_readCursor(&winsys::cursorPos) {
     setObjectName(QStringLiteral("Form2"));
     const QFont font = QGuiApplication::font();
@@ -211,8 +209,8 @@ void Form2::Form2_Load() {
 bool Form2::LayoutPopup() {
     popuplayout::LayoutInput in;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        in.screenWidth = double(screen->geometry().width()) * popuplayout::TwipsPerPixel;
-        in.screenHeight = double(screen->geometry().height()) * popuplayout::TwipsPerPixel;
+        in.screenWidth = double(screen->geometry().width()) * twips::PerPixel;
+        in.screenHeight = double(screen->geometry().height()) * twips::PerPixel;
     }
     in.scrollBarPx = winsys::scrollBarWidth();
     in.cursorX = m_module.cursorPoint.x();
@@ -221,28 +219,27 @@ bool Form2::LayoutPopup() {
 
     // Measure the first page with the tallest text box the screen can hold.
     m_measuring = true;
-    const int margin = twipsToPixels(popuplayout::Margin);
+    const int margin = twips::toPixels(popuplayout::Margin);
     m_label1->move(margin, margin);
     m_text1->setGeometry(margin, margin, m_text1->width(),
-                         twipsToPixels(popuplayout::measuringTextHeight(in)));
+                         twips::toPixels(popuplayout::measuringTextHeight(in)));
     ShowPage(0);
     m_measuring = false;
     if (!isOpen())
         return false; // closed while the page let events run
 
     const QSize measured = m_label1->size();
-    const popuplayout::PopupGeometry g =
-        popuplayout::LayoutPopup(in, popuplayout::TwipSize{double(measured.width()) * 15.0,
-                                                           double(measured.height()) * 15.0});
-    m_text1->setGeometry(popuplayout::toPixels(g.text1));
-    m_label1->setGeometry(popuplayout::toPixels(g.label1));
-    m_vscroll1->setGeometry(popuplayout::toPixels(g.vscroll1));
+    const popuplayout::PopupGeometry g = popuplayout::LayoutPopup(
+        in, twips::SizeF{double(measured.width()) * 15.0, double(measured.height()) * 15.0});
+    m_text1->setGeometry(twips::toPixels(g.text1));
+    m_label1->setGeometry(twips::toPixels(g.label1));
+    m_vscroll1->setGeometry(twips::toPixels(g.vscroll1));
     {
         const QSignalBlocker quiet(m_vscroll1); // the bar stays at 0: nothing changes
         m_vscroll1->setMaximum(g.vscrollMaximum);
     }
     m_place = g.window;
-    setGeometry(popuplayout::toPixels(g.window));
+    setGeometry(twips::toPixels(g.window));
     DrawBorder(g.border);
 
     show();
@@ -261,8 +258,8 @@ void Form2::DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines) {
 void Form2::ShowPage(int first) {
     if (!isOpen())
         return;
-    const double lineTwips = boxLineHeight(m_text1->font()) * popuplayout::TwipsPerPixel;
-    const int lines = LinesThatFit(double(m_text1->height()) * popuplayout::TwipsPerPixel,
+    const double lineTwips = boxLineHeight(m_text1->font()) * twips::PerPixel;
+    const int lines = LinesThatFit(double(m_text1->height()) * twips::PerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
     m_page = ComposePage(m_module.threadLog, first, lines);
     if (m_measuring) {
@@ -311,20 +308,12 @@ void Form2::watchPointer() {
 
 void Form2::Form2_KeyDown(int keyCode, int shift) {
     m_regainUntil = QDeadlineTimer(0); // the user is at the popup again
-    const KeyAnswer answer =
-        m_nav.keyDown(keyCode, shift, [this](const InputRequest& r) { return ask(r); });
-    perform(answer.effects);
-}
-
-InputAnswer Form2::ask(const InputRequest& request) {
-    const DialogResult typed =
-        m_input.fInputBox(request.formName, request.message, request.initialText, request.secret,
-                          request.inputLimit, request.limit, request.minus, this);
-    if (isOpen()) {
+    const KeyAnswer answer = m_nav.keyDown(keyCode, shift, m_prompts);
+    if (answer.inputAsked && isOpen()) {
         m_regainUntil = QDeadlineTimer(regainMs);
         activateWindow(); // the keys come back to the popup
     }
-    return InputAnswer{typed.text, typed.accepted};
+    perform(answer.effects);
 }
 
 void Form2::perform(const std::vector<ViewerEffect>& effects) {
@@ -355,7 +344,7 @@ void Form2::perform(const std::vector<ViewerEffect>& effects) {
         case ViewerEffect::MovePopup:
             m_place.left += effect.dx;
             m_place.top += effect.dy;
-            move(twipsToPixels(m_place.left), twipsToPixels(m_place.top));
+            move(twips::toPixels(m_place.left), twips::toPixels(m_place.top));
             break;
         case ViewerEffect::MoveCursor:
             winsys::setCursorPos(m_module.cursorPoint + QPoint(effect.dx, effect.dy));
@@ -407,7 +396,7 @@ void Form2::copySelection() {
 
 void Form2::keyPressEvent(QKeyEvent* event) {
     // Keys that reach the window itself, when none of its controls has the focus.
-    Form2_KeyDown(popupkeys::keyCode(*event), popupkeys::shift(*event));
+    Form2_KeyDown(qtkeys::keyCode(*event), qtkeys::shift(*event));
 }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
@@ -425,8 +414,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     // The window sees every key before its controls.
     if (event->type() == QEvent::KeyPress && (watched == m_text1 || watched == m_vscroll1)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = popupkeys::keyCode(*key);
-        const int shift = popupkeys::shift(*key);
+        const int code = qtkeys::keyCode(*key);
+        const int shift = qtkeys::shift(*key);
         Form2_KeyDown(code, shift);
         if (watched == m_vscroll1)
             return true; // the bar never moves by keyboard

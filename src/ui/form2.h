@@ -17,7 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
-class frmInput;
+class Prompts;
 struct Module1;
 
 // The popup: a borderless window beside the mouse that shows the posts of the thread loaded
@@ -32,9 +32,9 @@ class Form2 : public QWidget {
     Q_OBJECT
 
 public:
-    // timer1 is the main window's pointer watch; input asks for the search word and the
+    // timer1 is the main window's pointer watch; prompts asks for the search word and the
     // post to jump to. The window is a tool window of owner.
-    Form2(Module1& module, frmInput& input, QTimer* timer1, QWidget* owner);
+    Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner);
     ~Form2() override;
 
     // Loads the popup on the thread log: fresh state, laid out around its first page at
@@ -64,7 +64,7 @@ public:
 
     const ViewerNavigation& navigation() const { return m_nav; }
     // The popup's place and size on the screen, in twips.
-    const popuplayout::TwipRect& place() const { return m_place; }
+    const twips::RectF& place() const { return m_place; }
     // The page as it was put into Text1, lines ended by CR LF.
     const QString& pageText() const { return m_page; }
     QPlainTextEdit* text1() const;
@@ -86,14 +86,13 @@ private:
     void DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines);
     void Form2_KeyDown(int keyCode, int shift);
     void perform(const std::vector<ViewerEffect>& effects);
-    InputAnswer ask(const InputRequest& request);
     void VScroll1_Change(int value);
     void VScroll1_Scroll(int value);
     void Text1_MouseDown();
     void copySelection();
 
     Module1& m_module;
-    frmInput& m_input;
+    Prompts& m_prompts;
     QTimer* m_timer1;
     ViewerNavigation m_nav;
     std::function<QPoint()> m_readCursor;
@@ -103,7 +102,7 @@ private:
     QLabel* m_label1 = nullptr;
     std::array<QWidget*, 4> m_line1{};
 
-    popuplayout::TwipRect m_place;
+    twips::RectF m_place;
     QString m_page;
     bool m_measuring = false;
     bool m_loading = false;

@@ -1,7 +1,7 @@
 #include "frminput.h"
 
 #include "numerickeyinput.h"
-#include "twips.h"
+#include "logstore/twips.h"
 #include "windowsystem.h"
 
 #include <QDialog>
@@ -43,17 +43,17 @@ public:
 
         message = new QLabel(this);
         message->setObjectName(QStringLiteral("LblMessage"));
-        message->setGeometry(twips::toPixels({120, 30, 3330, 225}));
+        message->setGeometry(twips::toPixels(twips::Rect{120, 30, 3330, 225}));
         input = new QLineEdit(this);
         input->setObjectName(QStringLiteral("InputBox"));
-        input->setGeometry(twips::toPixels({72, 288, 3324, 336}));
+        input->setGeometry(twips::toPixels(twips::Rect{72, 288, 3324, 336}));
         ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setObjectName(QStringLiteral("CmdButton(0)"));
-        ok->setGeometry(twips::toPixels({3456, 108, 876, 336}));
+        ok->setGeometry(twips::toPixels(twips::Rect{3456, 108, 876, 336}));
         ok->setDefault(true);
         cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("CmdButton(1)"));
-        cancel->setGeometry(twips::toPixels({3456, 540, 876, 336}));
+        cancel->setGeometry(twips::toPixels(twips::Rect{3456, 540, 876, 336}));
         cancel->setAutoDefault(false);
         QWidget::setTabOrder(input, ok);
         QWidget::setTabOrder(ok, cancel);

@@ -1,6 +1,8 @@
 #include "numerickeyinput.h"
 
-#include "numerickeyfilter.h"
+#include "qtkeys.h"
+
+#include "search/numerickeyfilter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,25 +17,6 @@ NumericKeyInput::NumericKeyInput(QObject* target, QLineEdit* edit,
         edit->installEventFilter(this);
 }
 
-int NumericKeyInput::keyCodeOf(const QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste))
-        return keycode::CtrlV;
-    const int key = event->key();
-    if (key == Qt::Key_Backspace)
-        return keycode::Backspace;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A &&
-        key <= Qt::Key_Z)
-        return key - Qt::Key_A + 1;
-    const QString text = event->text();
-    if (text.isEmpty())
-        return -1;
-    const char32_t c = text.toUcs4().value(0);
-    if (c < 0x20 || c == 0x7F)
-        return -1; // Enter, Tab, Esc: the dialog and the focus chain handle them
-    return static_cast<int>(c);
-}
-
 bool NumericKeyInput::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
     if (event->type() != QEvent::KeyPress)
@@ -41,7 +24,7 @@ bool NumericKeyInput::eventFilter(QObject* watched, QEvent* event) {
     const KeyFilter filter = m_settings ? m_settings() : KeyFilter();
     if (!filter.active)
         return false;
-    const int code = keyCodeOf(static_cast<QKeyEvent*>(event));
+    const int code = qtkeys::typedCode(*static_cast<QKeyEvent*>(event));
     if (code < 0)
         return false;
     TextBoxState box;

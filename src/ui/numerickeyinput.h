@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QKeyEvent;
 class QLineEdit;
 
 // Puts the numeric key filter in front of a line edit (or a combo box with its line edit):
@@ -18,10 +17,6 @@ public:
     // inactive filter lets every key pass. The guard watches target, which receives the key
     // events, and reads the text, caret and selection of edit.
     NumericKeyInput(QObject* target, QLineEdit* edit, std::function<KeyFilter()> settings);
-
-    // The character code a key press types, as a key-press handler sees it (Backspace 8,
-    // Ctrl+letter its control code, a paste 22), or -1 when it types none.
-    static int keyCodeOf(const QKeyEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

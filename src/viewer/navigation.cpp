@@ -9,58 +9,6 @@
 
 using namespace viewerkeys;
 
-namespace viewerkeys {
-
-int fromQtKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Backspace:
-        return Backspace;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return Enter;
-    case Qt::Key_Escape:
-        return Esc;
-    case Qt::Key_Space:
-        return Space;
-    case Qt::Key_PageUp:
-        return PageUp;
-    case Qt::Key_PageDown:
-        return PageDown;
-    case Qt::Key_End:
-        return End;
-    case Qt::Key_Home:
-        return Home;
-    case Qt::Key_Left:
-        return Left;
-    case Qt::Key_Up:
-        return Up;
-    case Qt::Key_Right:
-        return Right;
-    case Qt::Key_Down:
-        return Down;
-    default:
-        break;
-    }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey; // Qt numbers these as their ASCII capitals
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return 112 + (qtKey - Qt::Key_F1);
-    return 0;
-}
-
-int fromQtModifiers(Qt::KeyboardModifiers modifiers) {
-    int shift = None;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ShiftKey;
-    if (modifiers & Qt::ControlModifier)
-        shift |= Ctrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= Alt;
-    return shift;
-}
-
-} // namespace viewerkeys
-
 namespace viewerinput {
 
 InputRequest searchRequest() {
@@ -154,9 +102,10 @@ bool ViewerNavigation::dialogStillOpen(unsigned generation) const {
     return m_open && generation == m_generation;
 }
 
-void ViewerNavigation::searchKey(KeyAnswer& answer, const InputDialog& ask) {
+void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
     const unsigned generation = m_generation;
-    const InputAnswer typed = ask ? ask(viewerinput::searchRequest()) : InputAnswer{};
+    const InputAnswer typed = prompts.input(viewerinput::searchRequest());
+    answer.inputAsked = true;
     if (!dialogStillOpen(generation)) {
         answer.answerDropped = true;
         return;
@@ -171,9 +120,10 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, const InputDialog& ask) {
     }
 }
 
-void ViewerNavigation::jumpKey(KeyAnswer& answer, const InputDialog& ask) {
+void ViewerNavigation::jumpKey(KeyAnswer& answer, Prompts& prompts) {
     const unsigned generation = m_generation;
-    const InputAnswer typed = ask ? ask(viewerinput::jumpRequest()) : InputAnswer{};
+    const InputAnswer typed = prompts.input(viewerinput::jumpRequest());
+    answer.inputAsked = true;
     if (!dialogStillOpen(generation)) {
         answer.answerDropped = true;
         return;
@@ -210,7 +160,7 @@ bool ViewerNavigation::pageKey(KeyAnswer& answer, int keyCode, int shift) {
     return true;
 }
 
-KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, const InputDialog& ask) {
+KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
     KeyAnswer answer;
     if (!m_open) {
         answer.refused = true;
@@ -244,10 +194,10 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, const InputDialog& a
             answer.refused = true;
             return answer;
         }
-        searchKey(answer, ask);
+        searchKey(answer, prompts);
         break;
     case J:
-        jumpKey(answer, ask);
+        jumpKey(answer, prompts);
         break;
     case F3: {
         const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1);

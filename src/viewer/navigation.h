@@ -1,10 +1,10 @@
 #pragma once
 
+#include "prompts/prompts.h"
+
 #include <QString>
 
-#include <Qt>
 #include <array>
-#include <functional>
 #include <vector>
 
 struct ThreadLog;
@@ -34,31 +34,7 @@ enum Code : int {
 };
 // Modifier value: Shift 1 + Ctrl 2 + Alt 4.
 enum Shift : int { None = 0, ShiftKey = 1, Ctrl = 2, CtrlShift = 3, Alt = 4 };
-
-// The code for a Qt key, 0 for keys the popup does not know. A digit typed with Shift
-// arrives from Qt as the shifted symbol of the layout; the window has to pass the digit key
-// itself (for instance from the scan code) for Shift+digit to set a bookmark.
-int fromQtKey(int qtKey);
-int fromQtModifiers(Qt::KeyboardModifiers modifiers);
 } // namespace viewerkeys
-
-// What the input dialog is asked with, and what it answers.
-struct InputRequest {
-    QString formName;    // caption
-    QString message;     // prompt
-    QString initialText; // text the box starts with
-    QString secret;      // password character, empty for none
-    int inputLimit = 0;  // -1 turns the numeric key filter on
-    int limit = 0;       // length limit of that filter
-    bool minus = false;  // the filter lets "-" pass
-};
-struct InputAnswer {
-    QString text;
-    bool accepted = false; // OK pressed; the text is used only then
-};
-// Shows the modal dialog and returns when it has closed. Window events (timer ticks) go on
-// meanwhile, so the popup may be closed before it returns.
-using InputDialog = std::function<InputAnswer(const InputRequest&)>;
 
 namespace viewerinput {
 InputRequest searchRequest(); // Ctrl+F: the search word, unfiltered
@@ -90,6 +66,7 @@ struct KeyAnswer {
     std::vector<ViewerEffect> effects;
     bool refused = false;       // the handler stopped at once: no cursor read, no moves
     bool answerDropped = false; // the popup closed while the dialog was open
+    bool inputAsked = false;    // the input dialog was shown
 };
 
 // The popup's navigation state and its key handling, without widgets.
@@ -121,9 +98,9 @@ public:
     void popupClosed();
     bool isOpen() const { return m_open; }
 
-    // Key-down of the popup (seen before its controls). Asks through ask for Ctrl+F and J.
+    // Key-down of the popup (seen before its controls). Asks through prompts for Ctrl+F and J.
     // Keys while no popup is open are refused.
-    KeyAnswer keyDown(int keyCode, int shift, const InputDialog& ask);
+    KeyAnswer keyDown(int keyCode, int shift, Prompts& prompts);
 
     // Jump from a clicked post number, pushing the place left onto the history first.
     // Returns the new scroll-bar value.
@@ -145,8 +122,8 @@ private:
     void push();
     ViewerEffect goTo(int post);
     bool dialogStillOpen(unsigned generation) const;
-    void searchKey(KeyAnswer& answer, const InputDialog& ask);
-    void jumpKey(KeyAnswer& answer, const InputDialog& ask);
+    void searchKey(KeyAnswer& answer, Prompts& prompts);
+    void jumpKey(KeyAnswer& answer, Prompts& prompts);
     bool pageKey(KeyAnswer& answer, int keyCode, int shift);
 
     const ThreadLog& m_log;

@@ -1,7 +1,5 @@
 #include "popuplayout.h"
 
-#include "logstore/numbers.h"
-
 namespace popuplayout {
 namespace {
 
@@ -12,25 +10,16 @@ constexpr double cursorRight = 500;
 
 } // namespace
 
-int twipsToPixels(double twips) {
-    return static_cast<int>(numbers::roundHalfEven(twips / TwipsPerPixel));
-}
-
-QRect toPixels(const TwipRect& r) {
-    return QRect(twipsToPixels(r.left), twipsToPixels(r.top), twipsToPixels(r.width),
-                 twipsToPixels(r.height));
-}
-
 double measuringTextHeight(const LayoutInput& in) {
     // The tallest page the screen can hold, its horizontal scroll bar aside.
-    return in.screenHeight - Margin - double(in.scrollBarPx) * TwipsPerPixel;
+    return in.screenHeight - Margin - double(in.scrollBarPx) * twips::PerPixel;
 }
 
-PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
-    const double bar = double(in.scrollBarPx) * TwipsPerPixel;
+PopupGeometry LayoutPopup(const LayoutInput& in, const twips::SizeF& label1) {
+    const double bar = double(in.scrollBarPx) * twips::PerPixel;
     PopupGeometry g;
-    g.label1 = TwipRect{Margin, Margin, 0, 0};
-    g.text1 = TwipRect{Margin, Margin, label1.width + textPadding, label1.height + bar};
+    g.label1 = twips::RectF{Margin, Margin, 0, 0};
+    g.text1 = twips::RectF{Margin, Margin, label1.width + textPadding, label1.height + bar};
 
     if (in.screenHeight > g.text1.height) {
         g.window.height = g.text1.height + Margin + frame;
@@ -41,15 +30,15 @@ PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
     if (g.text1.width + textPadding > in.screenWidth / 2)
         g.text1.width = in.screenWidth / 2;
 
-    g.vscroll1 = TwipRect{Margin + g.text1.width, frame, bar, g.window.height - 2 * frame};
+    g.vscroll1 = twips::RectF{Margin + g.text1.width, frame, bar, g.window.height - 2 * frame};
     g.vscrollMaximum = in.lastPost;
     g.window.width = Margin + g.text1.width + g.vscroll1.width + frame;
 
     // Hang the window above and a little left of the pointer, so the pointer starts inside
     // it; pull it back onto the screen where it would stick out at the top or the right.
-    const double top = double(in.cursorY) * TwipsPerPixel - g.window.height + cursorAbove;
+    const double top = double(in.cursorY) * twips::PerPixel - g.window.height + cursorAbove;
     g.window.top = top < 0 ? 0 : top;
-    const double x = double(in.cursorX) * TwipsPerPixel;
+    const double x = double(in.cursorX) * twips::PerPixel;
     if (x + g.window.width - cursorRight > in.screenWidth)
         g.window.left = in.screenWidth - g.window.width;
     else
@@ -57,11 +46,6 @@ PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1) {
 
     g.border = DrawBorder(g.window.width, g.window.height);
     return g;
-}
-
-PopupGeometry LayoutPopup(const LayoutInput& in,
-                          const std::function<TwipSize(double text1Height)>& measure) {
-    return LayoutPopup(in, measure(measuringTextHeight(in)));
 }
 
 std::array<BorderLine, 4> DrawBorder(double w, double h) {
@@ -73,11 +57,11 @@ std::array<BorderLine, 4> DrawBorder(double w, double h) {
     };
 }
 
-WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const TwipRect& popup) {
+WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const twips::RectF& popup) {
     if (!popupOpen)
         return WatchAnswer::StopTimer;
-    const double x = double(cursorX) * TwipsPerPixel;
-    const double y = double(cursorY) * TwipsPerPixel;
+    const double x = double(cursorX) * twips::PerPixel;
+    const double y = double(cursorY) * twips::PerPixel;
     if (x < popup.left - 45 || x > popup.left + popup.width + 60)
         return WatchAnswer::Close;
     if (y < popup.top - 45 || y > popup.top + popup.height + 45)

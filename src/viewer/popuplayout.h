@@ -1,31 +1,12 @@
 #pragma once
 
-#include <QRect>
+#include "logstore/twips.h"
 
 #include <array>
-#include <functional>
 
-// Geometry of the popup as plain arithmetic. Lengths are twips, at a fixed 15 twips a pixel;
-// the window converts to pixels once, with toPixels().
+// Geometry of the popup as plain arithmetic. Lengths are twips (see twips.h); the window
+// converts to pixels once, with twips::toPixels().
 namespace popuplayout {
-
-inline constexpr int TwipsPerPixel = 15;
-
-// Pixels for a length in twips, rounded half to even.
-int twipsToPixels(double twips);
-
-struct TwipRect {
-    double left = 0;
-    double top = 0;
-    double width = 0;
-    double height = 0;
-};
-QRect toPixels(const TwipRect& r);
-
-struct TwipSize {
-    double width = 0;
-    double height = 0;
-};
 
 struct LayoutInput {
     double screenWidth = 0;  // twips (pixels * 15)
@@ -44,11 +25,11 @@ struct BorderLine {
 };
 
 struct PopupGeometry {
-    TwipRect window;   // on the screen
-    TwipRect text1;    // inside the window
-    TwipRect vscroll1; // inside the window
+    twips::RectF window;   // on the screen
+    twips::RectF text1;    // inside the window
+    twips::RectF vscroll1; // inside the window
     int vscrollMaximum = 0;
-    TwipRect label1; // back to nothing after the measuring
+    twips::RectF label1; // back to nothing after the measuring
     std::array<BorderLine, 4> border{};
 };
 
@@ -59,11 +40,7 @@ struct PopupGeometry {
 //    applies them, draws the border, turns measuring off and shows itself, not modal.
 inline constexpr double Margin = 45; // Label1 and Text1 sit this far into the window
 double measuringTextHeight(const LayoutInput& in);
-PopupGeometry LayoutPopup(const LayoutInput& in, const TwipSize& label1);
-
-// Both phases in one: measure gets Text1's height and returns Label1's size after ShowPage(0).
-PopupGeometry LayoutPopup(const LayoutInput& in,
-                          const std::function<TwipSize(double text1Height)>& measure);
+PopupGeometry LayoutPopup(const LayoutInput& in, const twips::SizeF& label1);
 
 // Frame lines of a w x h twip window, in the order top, bottom, left, right. Bottom and
 // right are inset 30 twips, the other two 15.
@@ -77,6 +54,6 @@ enum class WatchAnswer {
 };
 // popup is the window's rectangle in twips. A small slack around it (a little more on the
 // right) keeps the popup open while the pointer crosses the frame.
-WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const TwipRect& popup);
+WatchAnswer pointerWatch(bool popupOpen, int cursorX, int cursorY, const twips::RectF& popup);
 
 } // namespace popuplayout

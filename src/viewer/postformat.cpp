@@ -9,20 +9,6 @@
 
 namespace {
 
-// Exact search, led by a vectorised scan for the token's first character: tokens begin with
-// characters that are rare in posts ('<', '&', '＠'), so this beats a general substring search.
-qsizetype findToken(QStringView text, QStringView token, qsizetype from = 0) {
-    const QChar first = token.front();
-    for (;;) {
-        const qsizetype at = text.indexOf(first, from);
-        if (at < 0 || text.size() - at < token.size())
-            return -1;
-        if (text.sliced(at, token.size()) == token)
-            return at;
-        from = at + 1;
-    }
-}
-
 const QString crlf = QStringLiteral("\r\n");
 
 // Every line break of a body is followed by this indent; the first line gets two
@@ -105,14 +91,14 @@ QString ReplaceToken(const QString& text, const QString& token, const QString& r
                      bool collapse) {
     if (text.isEmpty() || token.isEmpty())
         return text;
-    qsizetype at = findToken(text, token);
+    qsizetype at = text.indexOf(token);
     if (at < 0)
         return text; // shared, not copied: most posts hold most tokens nowhere
     QString result;
     result.reserve(text.size());
     const qsizetype n = token.size();
     qsizetype rest = 0;
-    for (; at >= 0; at = findToken(text, token, rest)) {
+    for (; at >= 0; at = text.indexOf(token, rest)) {
         result += QStringView(text).sliced(rest, at - rest);
         if (collapse && QStringView(text).sliced(at + n).startsWith(token)) {
             result += token;
@@ -177,7 +163,7 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
             }
             result += QStringView(head).first(openAt);
         } else {
-            openAt = findToken(text, open, pos);
+            openAt = text.indexOf(open, pos);
             if (openAt < 0)
                 break;
             const qsizetype at = text.indexOf(close, openAt, Qt::CaseInsensitive);

@@ -1,10 +1,10 @@
 // A thread whose log is one line of 100 MB: the popup still opens on it at once, with the
 // beginning of the post.
 
+#include "../common/scriptedprompts.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 
 #include "../common/storefixture.h"
 
@@ -30,12 +30,12 @@ void TestHostilePopup::opensOnAHundredMegabyteLine() {
     StoreFixture::writeFile(store.logRoot() + QStringLiteral("/s/b/1.dat"), body);
 
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    ScriptedPrompts prompts;
+    Form1 form{module, prompts};
     form.form2()->setCursorReader([] { return QPoint(300, 400); });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    dialogs.chooseNext(store.favoritePath());
+    prompts.setNextFile(store.favoritePath());
     form.Cmd1_Click();
     form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
     form.CmdStart_Click();

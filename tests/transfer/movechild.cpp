@@ -13,28 +13,6 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
-
-class YesWindow : public transfer::TransferWindow {
-public:
-    explicit YesWindow(int items) : m_items(items) {}
-    bool askYesNo(const QString&, const QString&) override { return true; }
-    void showMessage(const QString&, const QString&) override {}
-    int listCount() const override { return m_items; }
-    bool isListItemChecked(int) const override { return true; }
-    void clearList() override {}
-    void addListItem(const QString&) override {}
-    void setListEnabled(bool) override {}
-    void setInfoText(const QString&) override {}
-    void emptyCountLabels() override {}
-    void setTransferButtonsEnabled(bool) override {}
-
-private:
-    int m_items;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -57,11 +35,13 @@ int main(int argc, char** argv) {
                 std::raise(SIGKILL);
         };
     }
-    YesWindow window(results.resultCount);
-    transfer::TransferRun run(window, ops);
+    // Every result checked, every question answered Yes.
+    ScriptedPrompts prompts;
+    transfer::TransferRun run(prompts, ops);
     run.setBatchLimit(args[3].toInt(), std::numeric_limits<qint64>::max());
     const transfer::RunOutcome outcome =
-        run.run(transfer::TransferMode::Move, results, args[1], transfer::destinationFor(args[2]));
+        run.run(transfer::TransferMode::Move, results.resultRecords, args[1],
+                transfer::destinationFor(args[2]));
     for (const QString& step : std::as_const(ops.trace))
         std::printf("%s\n", step.toUtf8().constData());
     std::printf("error %d\n", outcome.errorMemory);

@@ -46,10 +46,10 @@ struct Setup {
     int batchLimit = TransferRun::batchLimit;
 
     RunOutcome run(TransferMode mode, const DestinationPaths& destination) {
-        TransferRun transfer(window, ops);
+        TransferRun transfer(window.prompts, ops);
         // Groups by count only, so that a slow (sanitized) build groups as a fast one does.
         transfer.setBatchLimit(batchLimit, std::numeric_limits<qint64>::max());
-        return transfer.run(mode, results, trees.logRoot(), destination);
+        return window.transfer(transfer, mode, results, trees.logRoot(), destination);
     }
     RunOutcome run(TransferMode mode) { return run(mode, trees.destination()); }
 

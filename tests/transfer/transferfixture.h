@@ -4,13 +4,13 @@
 // script, and file operations with injectable faults.
 
 #include "transfer/destination.h"
-#include "transfer/freespace.h"
 #include "transfer/localfileoperations.h"
-#include "transfer/transferwindow.h"
+#include "transfer/transferrun.h"
 
 #include "logstore/resulttable.h"
 #include "logstore/threadrecord.h"
 
+#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
 
 #include <QDir>
@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -79,12 +80,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Form1 as far as the run sees it. Message boxes are logged as "kind|title|text" and answered
-// from a script; a question the script does not answer is logged and answered No.
-class ScriptedWindow : public transfer::TransferWindow {
+// Form1 as far as the run sees it: it hands the run the checked results and shows the outcome.
+// Message boxes are logged as "kind|title|text" and answered from a script; a question the
+// script does not answer is logged and answered No.
+class ScriptedWindow {
 public:
     QStringList boxes;
     QList<bool> answers;
+    ScriptedPrompts prompts;
 
     QStringList listItems;
     std::vector<bool> checked;
@@ -94,6 +97,8 @@ public:
     QString label5 = QStringLiteral("選択数3");
     bool buttonsEnabled = true;
 
+    ScriptedWindow() { prompts.answerUnscriptedWithEscape(); }
+
     // A result list after a search: one checked line per result.
     void showResults(const ResultTable& table) {
         listItems.clear();
@@ -101,38 +106,62 @@ public:
             listItems.append(r[ThreadRecord::Title]);
         checked.assign(static_cast<size_t>(listItems.size()), true);
     }
-
-    bool askYesNo(const QString& text, const QString& title) override {
-        boxes.append(QStringLiteral("yesno|") + title + u'|' + text);
-        if (answers.isEmpty()) {
-            boxes.append(QStringLiteral("UNANSWERED"));
-            return false;
-        }
-        return answers.takeFirst();
-    }
-    void showMessage(const QString& text, const QString& title) override {
-        boxes.append(QStringLiteral("ok|") + title + u'|' + text);
-    }
-    int listCount() const override { return static_cast<int>(listItems.size()); }
-    bool isListItemChecked(int item) const override {
-        return item >= 0 && static_cast<size_t>(item) < checked.size() &&
-               checked[static_cast<size_t>(item)];
-    }
-    void clearList() override {
+    void clearList() {
         listItems.clear();
         checked.clear();
     }
-    void addListItem(const QString& text) override {
+    void addListItem(const QString& text) {
         listItems.append(text);
         checked.push_back(false);
     }
-    void setListEnabled(bool enabled) override { listEnabled = enabled; }
-    void setInfoText(const QString& text) override { infoText = text; }
-    void emptyCountLabels() override {
-        label3.clear();
-        label5.clear();
+
+    // A press of a transfer button, with run made on this window's prompts.
+    transfer::RunOutcome transfer(transfer::TransferRun& run, transfer::TransferMode mode,
+                                  const ResultTable& results, const QString& logRoot,
+                                  const transfer::DestinationPaths& destination) {
+        for (const bool yes : std::as_const(answers))
+            prompts.setNextAnswer(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        answers.clear();
+        std::vector<ThreadRecord> records;
+        const size_t count = std::min({static_cast<size_t>(results.resultCount),
+                                       results.resultRecords.size(), checked.size()});
+        for (size_t i = 0; i < count; ++i) {
+            if (checked[i])
+                records.push_back(results.resultRecords[i]);
+        }
+        const transfer::RunOutcome outcome = run.run(mode, records, logRoot, destination);
+        show(outcome);
+        boxes.clear();
+        for (const ScriptedPrompts::Message& m : std::as_const(prompts.messages)) {
+            const bool question = m.buttons != MessageButtons::Ok;
+            boxes.append((question ? QStringLiteral("yesno|") : QStringLiteral("ok|")) + m.title +
+                         u'|' + m.text);
+            if (question && !m.scripted)
+                boxes.append(QStringLiteral("UNANSWERED"));
+        }
+        return outcome;
     }
-    void setTransferButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
+
+private:
+    void show(const transfer::RunOutcome& outcome) {
+        if (outcome.transferButtonsEnabled)
+            buttonsEnabled = *outcome.transferButtonsEnabled;
+        if (outcome.listLines) {
+            clearList();
+            for (const QString& line : *outcome.listLines)
+                addListItem(line);
+        }
+        if (outcome.listEnabled)
+            listEnabled = *outcome.listEnabled;
+        if (outcome.infoText)
+            infoText = *outcome.infoText;
+        if (outcome.countsEmptied) {
+            label3.clear();
+            label5.clear();
+        }
+        if (outcome.message)
+            prompts.message(*outcome.message, MessageButtons::Ok, AppTitle);
+    }
 };
 
 // The real file operations, with faults injected by operation and path ending. Every operation
@@ -166,13 +195,11 @@ public:
 
     QList<Fault> faults;
     // Free-space readings, one per call; the last one repeats. Nothing: a failed reading.
-    QList<std::optional<QString>> readings{transfer::formatByteCount(Q_INT64_C(1) << 40)};
+    QList<std::optional<qint64>> readings{Q_INT64_C(1) << 40};
     int readingsTaken = 0;
     QStringList readingPaths; // the path of every reading, in order
     QStringList trace;
     std::function<void()> afterEach;
-
-    static std::optional<QString> bytes(qint64 n) { return transfer::formatByteCount(n); }
 
     std::optional<bool> fileExists(const QString& path) override {
         return done("fileExists", path,
@@ -246,10 +273,10 @@ public:
         const bool closed = LocalFileOperations::closeList();
         return done("closeList", QString(), closed && !hit(Close, QString()));
     }
-    std::optional<QString> freeSpaceText(const QString& path) override {
+    std::optional<qint64> freeSpace(const QString& path) override {
         readingPaths.append(path);
         const int i = std::min(readingsTaken++, static_cast<int>(readings.size()) - 1);
-        return done("freeSpaceText", path, readings[i]);
+        return done("freeSpace", path, readings[i]);
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "transfer/destination.h"
 #include "transfer/filedialogstate.h"
 
+#include "../common/scriptedprompts.h"
+
 #include <QtTest>
 
 using namespace transfer;
@@ -10,29 +12,6 @@ Q_DECLARE_METATYPE(DestinationChoice)
 namespace {
 
 const QString cancel = QStringLiteral("<cancel>");
-
-// The main window's dialogs, answered from a script.
-class ScriptedDialogs : public DestinationDialogs {
-public:
-    QStringList saveAnswers; // a path, or cancel
-    QList<bool> okAnswers;
-    QList<SaveDialogRequest> requests;
-    QStringList boxes;
-
-    std::optional<QString> showSave(const SaveDialogRequest& request) override {
-        requests.append(request);
-        if (saveAnswers.isEmpty() || saveAnswers.front() == cancel) {
-            if (!saveAnswers.isEmpty())
-                saveAnswers.removeFirst();
-            return std::nullopt;
-        }
-        return saveAnswers.takeFirst();
-    }
-    bool askOkCancel(const QString& text, const QString& title) override {
-        boxes.append(title + u'|' + text);
-        return !okAnswers.isEmpty() && okAnswers.takeFirst();
-    }
-};
 
 } // namespace
 
@@ -106,11 +85,14 @@ void TestDestination::choose() {
     QFETCH(QString, dialogName);
     DestinationPaths destination = destinationFor(QStringLiteral("/old/list.idx"));
     FileDialogState dialog{QStringLiteral("/store/favorite.idx")};
-    ScriptedDialogs dialogs;
-    dialogs.saveAnswers = saves;
-    dialogs.okAnswers = oks;
+    ScriptedPrompts prompts;
+    prompts.answerUnscriptedWithEscape();
+    for (const QString& save : saves)
+        prompts.setNextFile(save == cancel ? std::nullopt : std::optional<QString>(save));
+    for (const bool ok : oks)
+        prompts.setNextAnswer(ok ? MessageAnswer::Ok : MessageAnswer::Cancel);
 
-    QCOMPARE(chooseDestination(destination, dialog, QStringLiteral("/store"), dialogs), choice);
+    QCOMPARE(chooseDestination(destination, dialog, QStringLiteral("/store"), prompts), choice);
 
     QCOMPARE(
         (QStringList{destination.destListPath, destination.destFolder, destination.destLogRoot}),
@@ -118,12 +100,15 @@ void TestDestination::choose() {
     QCOMPARE(dialog.fileName, dialogName);
     const QString box =
         QStringLiteral("Stowlet|(´,_ゝ｀) 元のフォルダと同じとこですよ？ ﾍ(^^ﾍ)(ﾉ^^)ﾉ");
-    QCOMPARE(dialogs.boxes, QStringList(sameFolderBoxes, box));
+    QStringList boxes;
+    for (const ScriptedPrompts::Message& m : std::as_const(prompts.messages))
+        boxes.append(m.title + u'|' + m.text);
+    QCOMPARE(boxes, QStringList(sameFolderBoxes, box));
     // Every dialog is set up anew and opens with the name the one before returned.
-    QCOMPARE(dialogs.requests.size(), saves.size());
+    QCOMPARE(prompts.fileQuestions.size(), saves.size());
     QString opensWith = QStringLiteral("/store/favorite.idx");
-    for (qsizetype i = 0; i < dialogs.requests.size(); ++i) {
-        const SaveDialogRequest& r = dialogs.requests[i];
+    for (qsizetype i = 0; i < prompts.fileQuestions.size(); ++i) {
+        const FileDialogRequest& r = prompts.fileQuestions[i].request;
         QCOMPARE(r.title, QStringLiteral("移動先フォルダの指定"));
         QCOMPARE(r.filter, QStringLiteral("idx file|*.idx|All|*.*"));
         QVERIFY(r.overwritePrompt);

@@ -1,4 +1,5 @@
 #include "transfer/freespace.h"
+#include "transfer/localfileoperations.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,52 +23,10 @@ qint64 statvfsBytes(const QString& path) {
 class TestFreeSpace : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void formatsAndReadsBack_data();
-    void formatsAndReadsBack();
-    void textThatIsNotANumber_data();
-    void textThatIsNotANumber();
     void measuresTheNearestExistingFolder();
     void failsRatherThanReadingZero_data();
     void failsRatherThanReadingZero();
 };
-
-void TestFreeSpace::formatsAndReadsBack_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<qint64>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Japanese") << QStringLiteral("ja_JP") << qint64(123456789)
-                              << QStringLiteral("123,456,789");
-    QTest::newRow("German") << QStringLiteral("de_DE") << qint64(123456789)
-                            << QStringLiteral("123.456.789");
-    QTest::newRow("French") << QStringLiteral("fr_FR") << qint64(10'000'000)
-                            << QStringLiteral("10\u202F000\u202F000");
-    QTest::newRow("C") << QStringLiteral("C") << qint64(10'000'000) << QStringLiteral("10000000");
-    QTest::newRow("zero") << QStringLiteral("ja_JP") << qint64(0) << QStringLiteral("0");
-    QTest::newRow("largest") << QStringLiteral("en_US") << std::numeric_limits<qint64>::max()
-                             << QStringLiteral("9,223,372,036,854,775,807");
-}
-
-void TestFreeSpace::formatsAndReadsBack() {
-    QFETCH(QString, locale);
-    QFETCH(qint64, bytes);
-    QFETCH(QString, text);
-    const QLocale l(locale);
-    QCOMPARE(formatByteCount(bytes, l), text);
-    QCOMPARE(readByteCount(text, l), std::optional<qint64>(bytes));
-}
-
-void TestFreeSpace::textThatIsNotANumber_data() {
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("words") << QStringLiteral("unknown");
-    QTest::newRow("unit") << QStringLiteral("12 MB");
-    QTest::newRow("fraction") << QStringLiteral("12.5");
-}
-
-void TestFreeSpace::textThatIsNotANumber() {
-    QFETCH(QString, text);
-    QCOMPARE(readByteCount(text, QLocale(QStringLiteral("en_US"))), std::nullopt);
-}
 
 void TestFreeSpace::measuresTheNearestExistingFolder() {
     QTemporaryDir dir;
@@ -75,12 +34,13 @@ void TestFreeSpace::measuresTheNearestExistingFolder() {
     const std::optional<qint64> existing = availableBytes(dir.path());
     const std::optional<qint64> missing =
         availableBytes(dir.path() + QStringLiteral("/no/such/log"));
-    const std::optional<QString> text = freeSpaceText(dir.path() + QStringLiteral("/log"));
+    const std::optional<qint64> read =
+        LocalFileOperations().freeSpace(dir.path() + QStringLiteral("/log"));
     const qint64 after = statvfsBytes(dir.path());
-    QVERIFY(before >= 0 && existing && missing && text);
+    QVERIFY(before >= 0 && existing && missing && read);
     // Other tests write beside this one, so the readings may drift a little.
     const qint64 slack = 64 << 20;
-    for (qint64 reading : {*existing, *missing, *readByteCount(*text)}) {
+    for (qint64 reading : {*existing, *missing, *read}) {
         QVERIFY2(reading >= std::min(before, after) - slack &&
                      reading <= std::max(before, after) + slack,
                  qPrintable(QString::number(reading)));
@@ -100,7 +60,7 @@ void TestFreeSpace::failsRatherThanReadingZero() {
     QVERIFY(QFile::link(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop")));
     const QString path = relative.isNull() ? QString() : dir.path() + u'/' + relative;
     QCOMPARE(availableBytes(path), std::nullopt);
-    QCOMPARE(freeSpaceText(path), std::nullopt);
+    QCOMPARE(LocalFileOperations().freeSpace(path), std::nullopt);
 }
 
 QTEST_MAIN(TestFreeSpace)

@@ -275,9 +275,10 @@ void TestRealFaults::fullDisk() {
         // The real free-space readings of the small disk.
         const RunOutcome outcome = [&] {
             LocalFileOperations real;
-            TransferRun transfer(s.window, real);
+            TransferRun transfer(s.window.prompts, real);
             transfer.setBatchLimit(3, std::numeric_limits<qint64>::max());
-            return transfer.run(TransferMode::Move, s.results, s.trees.logRoot(), dest);
+            return s.window.transfer(transfer, TransferMode::Move, s.results, s.trees.logRoot(),
+                                     dest);
         }();
         const QString at = QStringLiteral("room %1").arg(room);
 

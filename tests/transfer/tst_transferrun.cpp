@@ -144,26 +144,24 @@ void TestTransferRun::nothingChecked() {
 }
 
 void TestTransferRun::spaceAtTheStart_data() {
-    QTest::addColumn<QString>("reading"); // null: the reading fails
+    QTest::addColumn<qint64>("reading"); // -1: the reading fails
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<RunEnd>("end");
     QTest::addColumn<int>("errorMemory");
-    const QString limit = *FaultyOps::bytes(10'000'000);
-    const QString below = *FaultyOps::bytes(9'999'999);
+    const qint64 limit = 10'000'000;
+    const qint64 below = 9'999'999;
     QTest::newRow("exactly 10,000,000") << limit << false << false << RunEnd::Finished << 0;
     QTest::newRow("one byte less, go on") << below << true << true << RunEnd::Finished << 0;
     QTest::newRow("one byte less, stop") << below << true << false << RunEnd::LowSpaceDeclined << 0;
     QTest::newRow("failed reading, go on")
-        << QString() << true << true << RunEnd::ReadOnlyStop << 1;
+        << qint64(-1) << true << true << RunEnd::ReadOnlyStop << 1;
     QTest::newRow("failed reading, stop")
-        << QString() << true << false << RunEnd::LowSpaceDeclined << 1;
-    QTest::newRow("not a number, go on")
-        << QStringLiteral("12 MB") << true << true << RunEnd::ReadOnlyStop << 1;
+        << qint64(-1) << true << false << RunEnd::LowSpaceDeclined << 1;
 }
 
 void TestTransferRun::spaceAtTheStart() {
-    QFETCH(QString, reading);
+    QFETCH(qint64, reading);
     QFETCH(bool, asked);
     QFETCH(bool, answer);
     QFETCH(RunEnd, end);
@@ -172,8 +170,8 @@ void TestTransferRun::spaceAtTheStart() {
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
                              "L\r\n")});
     const QStringList before = s.window.listItems;
-    s.ops.readings = {reading.isNull() ? std::nullopt : std::optional<QString>(reading),
-                      FaultyOps::bytes(Q_INT64_C(1) << 40)};
+    s.ops.readings = {reading < 0 ? std::nullopt : std::optional<qint64>(reading), Q_INT64_C(1)
+                                                                                       << 40};
     s.window.answers = {answer};
 
     const RunOutcome outcome = s.run(TransferMode::Copy);
@@ -221,8 +219,8 @@ void TestTransferRun::spaceForEachThread() {
     s.use(
         {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
          s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"), logB)});
-    const auto big = FaultyOps::bytes(Q_INT64_C(1) << 40);
-    s.ops.readings = {big, big, free < 0 ? std::nullopt : FaultyOps::bytes(free)};
+    const std::optional<qint64> big = Q_INT64_C(1) << 40;
+    s.ops.readings = {big, big, free < 0 ? std::nullopt : std::optional<qint64>(free)};
     if (lengthUnreadable)
         s.ops.faults = {{FaultyOps::Length, QStringLiteral("src/log/s/b/2.dat")}};
     s.window.answers = {true, false};
@@ -341,7 +339,7 @@ void TestTransferRun::noDestinationChosen() {
     Setup s;
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"))});
     s.ops.readings = {std::nullopt}; // what the reading of an empty path gives, as below
-    QVERIFY(!LocalFileOperations().freeSpaceText(QString()));
+    QVERIFY(!LocalFileOperations().freeSpace(QString()));
     s.window.answers = {true, true, true, true};
 
     const RunOutcome outcome = s.run(TransferMode::Move, DestinationPaths());
@@ -444,7 +442,8 @@ void TestTransferRun::sampleStoreCopyThenMove() {
     ResultTable results = searchAll(store);
     window.showResults(results);
     const DestinationPaths copy = destinationFor(dir.path() + QStringLiteral("/copy/favorite.idx"));
-    RunOutcome outcome = TransferRun(window, ops).run(TransferMode::Copy, results, logRoot, copy);
+    TransferRun copyRun(window.prompts, ops);
+    RunOutcome outcome = window.transfer(copyRun, TransferMode::Copy, results, logRoot, copy);
     QCOMPARE(outcome.errorMemory, 0);
     QCOMPARE(readBytes(copy.destListPath), expectedList);
     for (const QString& t : threads) {
@@ -456,14 +455,15 @@ void TestTransferRun::sampleStoreCopyThenMove() {
 
     // Then move everything, removing the emptied folders.
     results = searchAll(store);
-    window = ScriptedWindow();
-    window.showResults(results);
-    window.answers = {true, true};
+    ScriptedWindow moveWindow;
+    moveWindow.showResults(results);
+    moveWindow.answers = {true, true};
     const DestinationPaths moved =
         destinationFor(dir.path() + QStringLiteral("/moved/favorite.idx"));
-    outcome = TransferRun(window, ops).run(TransferMode::Move, results, logRoot, moved);
+    TransferRun moveRun(moveWindow.prompts, ops);
+    outcome = moveWindow.transfer(moveRun, TransferMode::Move, results, logRoot, moved);
     QCOMPARE(outcome.errorMemory, 0);
-    QCOMPARE(window.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
+    QCOMPARE(moveWindow.boxes, moveQuestions + QStringList{ok(expected::moveDone)});
     QCOMPARE(readBytes(moved.destListPath), expectedList);
     for (const QString& t : threads) {
         for (const char* ext : {".idx", ".dat"}) {

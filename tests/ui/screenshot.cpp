@@ -4,11 +4,11 @@
 // The file dialog is answered by script; everything else goes through the widgets and the
 // display's own mouse pointer.
 
+#include "../common/scriptedprompts.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,13 +91,13 @@ int main(int argc, char* argv[]) {
     prepareJapaneseDesktop(app);
 
     Module1 module;
-    ScriptedDialogs dialogs;
-    Form1 form(module, dialogs);
+    ScriptedPrompts prompts;
+    Form1 form(module, prompts);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
 
-    dialogs.chooseNext(store + QStringLiteral("/favorite.idx"));
+    prompts.setNextFile(store + QStringLiteral("/favorite.idx"));
     form.Cmd1_Click();
     // Every thread that is not in the archive: "全て", and "not 倉庫行き".
     form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11);

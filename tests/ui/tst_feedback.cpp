@@ -1,13 +1,13 @@
 // What the main window says where a user's press can do nothing: a thread whose log cannot be
 // read, and a web address that no browser takes.
 
+#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
+#include "search/infotext.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/infobox.h"
-#include "ui/infotext.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -51,15 +51,15 @@ public Q_SLOTS:
 
 struct Window {
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    ScriptedPrompts prompts;
+    Form1 form{module, prompts};
 
     explicit Window(const Store& store) {
         form.form2()->setCursorReader([] { return QPoint(300, 400); });
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
-        dialogs.chooseNext(store.favoritePath());
+        prompts.setNextFile(store.favoritePath());
         form.Cmd1_Click();
         form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
         form.CmdStart_Click();
@@ -101,11 +101,11 @@ void TestFeedback::unreadableLog() {
     Window w(store);
     w.rightPress(title);
     QCOMPARE(w.form.form2()->isOpen(), opens);
-    QCOMPARE(w.dialogs.messages.size(), opens ? 0 : 1);
+    QCOMPARE(w.prompts.messages.size(), opens ? 0 : 1);
     if (!opens) {
-        QCOMPARE(w.dialogs.messages[0].text, infotext::logNotReadable);
-        QCOMPARE(w.dialogs.messages[0].buttons, MessageButtons::Ok);
-        QCOMPARE(w.dialogs.messages[0].title, QStringLiteral("Stowlet"));
+        QCOMPARE(w.prompts.messages[0].text, infotext::logNotReadable);
+        QCOMPARE(w.prompts.messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(w.prompts.messages[0].title, QStringLiteral("Stowlet"));
     }
 }
 
@@ -143,7 +143,7 @@ void TestFeedback::addressWithoutBrowser() {
              browser ? info
                      : infotext::addressNotOpenedText(QStringLiteral("http://example.jp/x")));
     QVERIFY(w.form.form2()->isOpen());
-    QVERIFY(w.dialogs.messages.isEmpty());
+    QVERIFY(w.prompts.messages.isEmpty());
 }
 
 QTEST_MAIN(TestFeedback)

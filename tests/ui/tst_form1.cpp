@@ -1,12 +1,12 @@
 // The main window through its widgets, with every box and file dialog answered by script.
 
+#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
 #include "search/searchrun.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -57,8 +57,8 @@ public:
 
 struct Window {
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    ScriptedPrompts prompts;
+    Form1 form{module, prompts};
 
     Window() { form.show(); }
 
@@ -76,7 +76,7 @@ struct Window {
         return get<QCheckBox>(QString::fromLatin1(array) + u'(' + QString::number(i) + u')');
     }
     void choose(const QString& favorite) {
-        dialogs.chooseNext(favorite);
+        prompts.setNextFile(favorite);
         QTest::mouseClick(get<QPushButton>(QStringLiteral("Cmd1")), Qt::LeftButton);
     }
     void search() {
@@ -371,24 +371,24 @@ void TestForm1::favoritePick() {
 
     Window w;
     for (int a : answers)
-        w.dialogs.answerNext(a ? MessageAnswer::Yes : MessageAnswer::No);
+        w.prompts.setNextAnswer(a ? MessageAnswer::Yes : MessageAnswer::No);
     w.choose(chosen); // a No opens the dialog again, which is cancelled
 
-    const FileDialogRequest& first = w.dialogs.fileQuestions.first().request;
+    const FileDialogRequest& first = w.prompts.fileQuestions.first().request;
     QCOMPARE(first.title, QStringLiteral("Favorite.idxファイルの指定"));
     QCOMPARE(first.filter, QStringLiteral("favorite file|favorite.idx|All|*.*"));
     QVERIFY(first.pathMustExist);
     QVERIFY(first.fileName.isEmpty());
-    QCOMPARE(w.dialogs.messages.size(), questions);
+    QCOMPARE(w.prompts.messages.size(), questions);
     if (questions) {
-        QCOMPARE(w.dialogs.messages[0].text,
+        QCOMPARE(w.prompts.messages[0].text,
                  QStringLiteral("?(・∀・)? ファイル名がfavorite.idxじゃないけどイイ？"));
-        QCOMPARE(w.dialogs.messages[0].title, QStringLiteral("確認するあるよ"));
-        QCOMPARE(w.dialogs.messages[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(w.prompts.messages[0].title, QStringLiteral("確認するあるよ"));
+        QCOMPARE(w.prompts.messages[0].buttons, MessageButtons::YesNo);
     }
     if (answers == QList<int>{0}) {
-        QCOMPARE(w.dialogs.fileQuestions.size(), 2);
-        QCOMPARE(w.dialogs.fileQuestions[1].request.fileName, chosen);
+        QCOMPARE(w.prompts.fileQuestions.size(), 2);
+        QCOMPARE(w.prompts.fileQuestions[1].request.fileName, chosen);
     }
     QCOMPARE(w.module.fileDialog.fileName, chosen);
     QCOMPARE(w.module.sourcePaths.favoritePath, chosen);
@@ -411,7 +411,7 @@ void TestForm1::repickingTheFieldRunsItsBehaviour() {
     Window w;
     // Answering No and cancelling leaves the paths chosen and the search button disabled;
     // the field-selection behaviour is what enables it then.
-    w.dialogs.answerNext(MessageAnswer::No);
+    w.prompts.setNextAnswer(MessageAnswer::No);
     w.choose(other);
     QPushButton* start = w.get<QPushButton>(QStringLiteral("CmdStart"));
     QVERIFY(!start->isEnabled());
@@ -565,7 +565,7 @@ void TestForm1::disabledListIgnoresThePointer() {
     QToolTip::hideText();
 
     if (copy) {
-        w.dialogs.chooseNext(dest.path() + QStringLiteral("/favorite.idx"));
+        w.prompts.setNextFile(dest.path() + QStringLiteral("/favorite.idx"));
         QTest::mouseClick(w.get<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
         QTest::mouseClick(w.get<QPushButton>(QStringLiteral("MoveStart(0)")), Qt::LeftButton);
     } else {
@@ -577,7 +577,7 @@ void TestForm1::disabledListIgnoresThePointer() {
     const QString info = w.form.text1()->text();
     const QString selected = w.form.label5()->text();
     const int current = list->currentRow();
-    const qsizetype boxes = w.dialogs.messages.size();
+    const qsizetype boxes = w.prompts.messages.size();
 
     w.moveOverList(first);
     QVERIFY(!askForToolTip());
@@ -589,7 +589,7 @@ void TestForm1::disabledListIgnoresThePointer() {
     QCOMPARE(list->currentRow(), current);
     QCOMPARE(w.form.text1()->text(), info);
     QCOMPARE(w.form.label5()->text(), selected);
-    QCOMPARE(w.dialogs.messages.size(), boxes);
+    QCOMPARE(w.prompts.messages.size(), boxes);
 }
 
 void TestForm1::badConditionChangesNothing() {
@@ -604,10 +604,10 @@ void TestForm1::badConditionChangesNothing() {
     w.combo("Combo2", 3)->lineEdit()->clear();
     QTest::mouseClick(w.check("CheckAnd", 3), Qt::LeftButton);
     w.search();
-    QCOMPARE(w.dialogs.messages.size(), 1);
-    QCOMPARE(w.dialogs.messages[0].text, QStringLiteral("(・∀・)正しく入力してね。 （第4条件"));
-    QCOMPARE(w.dialogs.messages[0].title, QStringLiteral("Stowlet"));
-    QCOMPARE(w.dialogs.messages[0].buttons, MessageButtons::Ok);
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages[0].text, QStringLiteral("(・∀・)正しく入力してね。 （第4条件"));
+    QCOMPARE(w.prompts.messages[0].title, QStringLiteral("Stowlet"));
+    QCOMPARE(w.prompts.messages[0].buttons, MessageButtons::Ok);
     QCOMPARE(w.items().size(), 2);
     QCOMPARE(w.form.label3()->text(), QStringLiteral("エントリー2"));
     QVERIFY(!w.form.moveStart(0)->isEnabled());

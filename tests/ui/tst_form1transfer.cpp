@@ -1,6 +1,7 @@
 // The destination button and the copy and move buttons of the main window, on real temporary
 // stores, with every box and file dialog answered by script.
 
+#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
 #include "transfer/destination.h"
 #include "transfer/freespace.h"
@@ -8,7 +9,6 @@
 #include "ui/form1.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -93,16 +93,15 @@ class GivenSpace : public transfer::LocalFileOperations {
 public:
     QList<qint64> readings;
 
-    std::optional<QString> freeSpaceText(const QString&) override {
-        return transfer::formatByteCount(readings.size() > 1 ? readings.takeFirst()
-                                                             : readings.front());
+    std::optional<qint64> freeSpace(const QString&) override {
+        return readings.size() > 1 ? readings.takeFirst() : readings.front();
     }
 };
 
 struct Window {
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    ScriptedPrompts prompts;
+    Form1 form{module, prompts};
 
     Window() { form.show(); }
 
@@ -111,7 +110,7 @@ struct Window {
     }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     void chooseFavorite(const QString& path) {
-        dialogs.chooseNext(path);
+        prompts.setNextFile(path);
         click("Cmd1");
     }
     void searchAll() {
@@ -119,7 +118,7 @@ struct Window {
         click("CmdStart");
     }
     void chooseDestination(const QString& path) {
-        dialogs.chooseNext(path);
+        prompts.setNextFile(path);
         click("Cmd2");
     }
     // A search of every thread and a destination chosen; nothing asked so far is kept.
@@ -130,8 +129,8 @@ struct Window {
         forget();
     }
     void forget() {
-        dialogs.messages.clear();
-        dialogs.fileQuestions.clear();
+        prompts.messages.clear();
+        prompts.fileQuestions.clear();
     }
 
     QList<bool> buttonStates() {
@@ -146,7 +145,7 @@ struct Window {
     }
     QStringList boxes() const {
         QStringList shown;
-        for (const ScriptedDialogs::Message& m : dialogs.messages) {
+        for (const ScriptedPrompts::Message& m : prompts.messages) {
             const char* buttons = m.buttons == MessageButtons::Ok         ? "ok"
                                   : m.buttons == MessageButtons::OkCancel ? "okcancel"
                                                                           : "yesno";
@@ -220,9 +219,9 @@ void TestForm1Transfer::destinationChoice() {
     w.forget();
 
     for (const QString& answer : dialogs)
-        w.dialogs.chooseNext(answer == u"-" ? std::nullopt : std::optional<QString>(file[answer]));
+        w.prompts.setNextFile(answer == u"-" ? std::nullopt : std::optional<QString>(file[answer]));
     for (bool ok : oks)
-        w.dialogs.answerNext(ok ? MessageAnswer::Ok : MessageAnswer::Cancel);
+        w.prompts.setNextAnswer(ok ? MessageAnswer::Ok : MessageAnswer::Cancel);
     w.click("Cmd2");
 
     const transfer::DestinationPaths paths = destination.isEmpty()
@@ -236,10 +235,10 @@ void TestForm1Transfer::destinationChoice() {
     QCOMPARE(w.boxes(), QStringList(oks.size(), expected::box("okcancel", expected::sameFolder)));
 
     // Each dialog opens with the name the one before returned; so does the favorite list's.
-    QCOMPARE(w.dialogs.fileQuestions.size(), dialogs.size());
+    QCOMPARE(w.prompts.fileQuestions.size(), dialogs.size());
     QString name = opensWith;
     for (qsizetype i = 0; i < dialogs.size(); ++i) {
-        const ScriptedDialogs::FileQuestion& q = w.dialogs.fileQuestions[i];
+        const ScriptedPrompts::FileQuestion& q = w.prompts.fileQuestions[i];
         QVERIFY(q.save);
         QCOMPARE(q.request.title, expected::saveTitle);
         QCOMPARE(q.request.filter, expected::saveFilter);
@@ -249,7 +248,7 @@ void TestForm1Transfer::destinationChoice() {
             name = file[dialogs[i]];
     }
     w.click("Cmd1"); // cancelled
-    QCOMPARE(w.dialogs.fileQuestions.last().request.fileName, name);
+    QCOMPARE(w.prompts.fileQuestions.last().request.fileName, name);
 }
 
 void TestForm1Transfer::buttonStates() {
@@ -282,7 +281,7 @@ void TestForm1Transfer::buttonStates() {
     w.searchAll();
     QCOMPARE(w.buttonStates(), (QList<bool>{true, true, true}));
     w.forget();
-    w.dialogs.answerNext(MessageAnswer::No);
+    w.prompts.setNextAnswer(MessageAnswer::No);
     w.click("MoveStart(0)");
     QCOMPARE(w.boxes(), (QStringList{expected::box("yesno", s.listPath() + expected::listExists),
                                      expected::box("ok", expected::chooseAgain)}));
@@ -417,9 +416,9 @@ void TestForm1Transfer::sampleStoreCopyThenMove() {
     w.searchAll();
     w.chooseDestination(moved + QStringLiteral("/favorite.idx"));
     w.forget();
-    w.dialogs.answerNext(MessageAnswer::Ok);
-    w.dialogs.answerNext(MessageAnswer::Yes);
-    w.dialogs.answerNext(MessageAnswer::Yes);
+    w.prompts.setNextAnswer(MessageAnswer::Ok);
+    w.prompts.setNextAnswer(MessageAnswer::Yes);
+    w.prompts.setNextAnswer(MessageAnswer::Yes);
     w.click("MoveStart(1)");
     QCOMPARE(w.boxes(), expected::moveBoxes);
     QCOMPARE(w.form.text1()->text(), expected::doneInfo);

@@ -3,11 +3,12 @@
 // input dialog is answered from a timer; the mouse reading is injected.
 
 #include "../common/storefixture.h"
+#include "promptswithinput.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/popupkeys.h"
-#include "ui/scripteddialogs.h"
+#include "ui/qtkeys.h"
+#include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/navigation.h"
 
@@ -85,18 +86,19 @@ public Q_SLOTS:
 
 struct Window {
     Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedDialogs dialogs;
-    Form1 form{module, dialogs};
+    PromptsWithInputDialog prompts;
+    Form1 form{module, prompts};
     Form2* popup = form.form2();
     QPoint cursor{300, 400};
     QStringList captions; // of the input dialogs answered
 
     explicit Window(const Store& store) {
         popup->setCursorReader([this] { return cursor; });
+        prompts.owner = popup;
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
-        dialogs.chooseNext(store.favoritePath());
+        prompts.setNextFile(store.favoritePath());
         form.Cmd1_Click();
         form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
         form.CmdStart_Click();
@@ -119,7 +121,7 @@ struct Window {
     // Answers the next input dialog: OK with text, or Cancel.
     void answerInput(const QString& text, bool ok) {
         QTimer::singleShot(0, &form, [this, text, ok] {
-            QDialog* dialog = form.inputDialog().window();
+            QDialog* dialog = prompts.inputDialog.window();
             if (!dialog)
                 return;
             captions.append(dialog->windowTitle());
@@ -207,10 +209,10 @@ void TestForm2::opening() {
     QCOMPARE(bar->pageStep(), 20);
 
     // The short page fits: bottom 300 twips below the pointer, left 500 left of it.
-    const popuplayout::TwipRect place = p->place();
+    const twips::RectF place = p->place();
     QCOMPARE(place.left, 300.0 * 15 - 500);
     QCOMPARE(place.top + place.height, 400.0 * 15 + 300);
-    QCOMPARE(p->geometry(), popuplayout::toPixels(place));
+    QCOMPARE(p->geometry(), twips::toPixels(place));
     const QRect text = p->text1()->geometry();
     QCOMPARE(text.topLeft(), QPoint(3, 3));
     QCOMPARE(text.height() + 5, p->height()); // 75 twips of border and margin
@@ -334,8 +336,8 @@ void TestForm2::keyCodes() {
     QFETCH(int, code);
     const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
                           quint32(scanCode), quint32(virtualKey), 0);
-    QCOMPARE(popupkeys::keyCode(event, platform), code);
-    QCOMPARE(popupkeys::shift(event), modifiers & Qt::ShiftModifier ? 1 : 0);
+    QCOMPARE(qtkeys::keyCode(event, platform), code);
+    QCOMPARE(qtkeys::shift(event), modifiers & Qt::ShiftModifier ? 1 : 0);
 }
 
 void TestForm2::keyEffects() {
@@ -537,7 +539,7 @@ void TestForm2::closedWhileBusy() {
         QTimer::singleShot(0, &w.form, [&w, &closedMeanwhile] {
             w.cursor = QPoint(-500, -500);
             closedMeanwhile = QTest::qWaitFor([&w] { return !w.popup->isOpen(); });
-            if (QDialog* dialog = w.form.inputDialog().window()) {
+            if (QDialog* dialog = w.prompts.inputDialog.window()) {
                 dialog->findChild<QLineEdit*>(QStringLiteral("InputBox"))
                     ->setText(QStringLiteral("body 9"));
                 dialog->findChild<QPushButton*>(QStringLiteral("CmdButton(0)"))->click();

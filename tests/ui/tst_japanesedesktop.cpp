@@ -2,13 +2,13 @@
 // font, and Qt's own texts in Japanese. Needs IPA P Gothic (fonts-ipafont-gothic) and Qt's
 // translations (qt6-translations-l10n), which the test command installs.
 
+#include "../common/scriptedprompts.h"
+#include "search/infotext.h"
 #include "search/searchrun.h"
 #include "ui/form1.h"
 #include "ui/infobox.h"
-#include "ui/infotext.h"
 #include "ui/module1.h"
 #include "ui/qttranslations.h"
-#include "ui/scripteddialogs.h"
 #include "ui/uifont.h"
 
 #include <QCheckBox>
@@ -91,8 +91,8 @@ void TestJapaneseDesktop::windowFont() {
     QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 12);
     Module1 module;
-    ScriptedDialogs dialogs;
-    Form1 form(module, dialogs);
+    ScriptedPrompts prompts;
+    Form1 form(module, prompts);
     QCOMPARE(QFontInfo(form.label3()->font()).family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(QFontInfo(form.text1()->font()).family(), QStringLiteral("IPAPGothic"));
 }
@@ -109,8 +109,8 @@ void TestJapaneseDesktop::infoBoxShowsEveryLine() {
     QFETCH(QString, text);
     QFETCH(int, lines);
     Module1 module;
-    ScriptedDialogs dialogs;
-    Form1 form(module, dialogs);
+    ScriptedPrompts prompts;
+    Form1 form(module, prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     InfoBox* box = form.text1();
@@ -136,8 +136,8 @@ void TestJapaneseDesktop::infoBoxShowsEveryLine() {
 
 void TestJapaneseDesktop::longTextScrollsBesideTheOnTopBox() {
     Module1 module;
-    ScriptedDialogs dialogs;
-    Form1 form(module, dialogs);
+    ScriptedPrompts prompts;
+    Form1 form(module, prompts);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     InfoBox* box = form.text1();

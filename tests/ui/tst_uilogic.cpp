@@ -1,11 +1,12 @@
 // The window code that needs no widgets: the numeric key filter, the condition panel's
 // layout, the information box text, file dialog filters and the addresses that may open.
 
+#include "search/infotext.h"
+#include "search/numerickeyfilter.h"
+#include "search/panellayout.h"
 #include "transfer/filedialogstate.h"
-#include "ui/infotext.h"
-#include "ui/numerickeyfilter.h"
-#include "ui/panellayout.h"
-#include "ui/qtdialogs.h"
+#include "ui/qtkeys.h"
+#include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/pageclick.h"
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void fileFilter();
     void openableAddress_data();
     void openableAddress();
+    void qtKeys();
 };
 
 void TestUiLogic::filterNumericKey_data() {
@@ -227,6 +229,24 @@ void TestUiLogic::openableAddress() {
     QFETCH(QString, address);
     QFETCH(bool, opens);
     QCOMPARE(::openableAddress(address).has_value(), opens);
+}
+
+void TestUiLogic::qtKeys() {
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Backspace), 8);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Enter), 13);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Return), 13);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Escape), 27);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Space), 32);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Down), 40);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_PageUp), 33);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Home), 36);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_7), 55);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_J), 74);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_F3), 114);
+    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Exclam), 0);
+    QCOMPARE(qtkeys::fromQtModifiers(Qt::NoModifier), 0);
+    QCOMPARE(qtkeys::fromQtModifiers(Qt::ShiftModifier | Qt::ControlModifier), 3);
+    QCOMPARE(qtkeys::fromQtModifiers(Qt::AltModifier | Qt::KeypadModifier), 4);
 }
 
 QTEST_APPLESS_MAIN(TestUiLogic)

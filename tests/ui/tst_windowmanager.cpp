@@ -5,10 +5,10 @@
 // keys typed must not have reached the result list.
 
 #include "../common/storefixture.h"
+#include "promptswithinput.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
-#include "ui/scripteddialogs.h"
 #include "xsession.h"
 
 #include <QApplication>
@@ -110,7 +110,7 @@ private:
 
     Store* m_store = nullptr;
     Module1* m_module = nullptr;
-    ScriptedDialogs* m_dialogs = nullptr;
+    PromptsWithInputDialog* m_prompts = nullptr;
     Form1* m_form = nullptr;
     HideCounter m_hides;
 };
@@ -124,13 +124,14 @@ void TestWindowManager::initTestCase() {
 void TestWindowManager::init() {
     m_store = new Store;
     m_module = new Module1(QStringLiteral("2024/05/01"));
-    m_dialogs = new ScriptedDialogs;
-    m_form = new Form1(*m_module, *m_dialogs);
+    m_prompts = new PromptsWithInputDialog;
+    m_form = new Form1(*m_module, *m_prompts);
+    m_prompts->owner = m_form->form2();
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_VERIFY_WITH_TIMEOUT(focused(m_form), timeoutMs);
-    m_dialogs->chooseNext(m_store->favoritePath());
+    m_prompts->setNextFile(m_store->favoritePath());
     m_form->Cmd1_Click();
     m_form->findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
     m_form->CmdStart_Click();
@@ -139,7 +140,7 @@ void TestWindowManager::init() {
 
 void TestWindowManager::cleanup() {
     delete m_form;
-    delete m_dialogs;
+    delete m_prompts;
     delete m_module;
     delete m_store;
     m_form = nullptr;
@@ -175,7 +176,7 @@ void TestWindowManager::throughDialog(const QString& opener, const QString& capt
     QTimer poll;
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, [&] {
-        QDialog* dialog = m_form->inputDialog().window();
+        QDialog* dialog = m_prompts->inputDialog.window();
         if (!dialog || !focused(dialog))
             return;
         poll.stop();
@@ -195,7 +196,7 @@ void TestWindowManager::throughDialog(const QString& opener, const QString& capt
     });
     poll.start();
     keys(opener);
-    QTRY_VERIFY_WITH_TIMEOUT(answered && !m_form->inputDialog().window(), timeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(answered && !m_prompts->inputDialog.window(), timeoutMs);
     poll.stop();
     QCOMPARE(seenCaption, caption);
     settled(post);

@@ -3,6 +3,8 @@
 
 #include "logfixture.h"
 
+#include "../common/scriptedprompts.h"
+
 #include <QtTest>
 
 using namespace viewerkeys;
@@ -26,7 +28,6 @@ private Q_SLOTS:
     void reentrantPageChange();
     void textBoxKeys_data();
     void textBoxKeys();
-    void qtKeys();
 };
 
 namespace {
@@ -68,17 +69,11 @@ QString describe(const KeyAnswer& a) {
     return parts.join(QStringLiteral(", "));
 }
 
-// A dialog that answers from a script and remembers what it was asked.
-struct ScriptedDialog {
-    QList<InputAnswer> answers;
-    QList<InputRequest> asked;
-    InputDialog callback() {
-        return [this](const InputRequest& r) {
-            asked.append(r);
-            return answers.isEmpty() ? InputAnswer{} : answers.takeFirst();
-        };
-    }
-};
+// Prompts whose input dialogs give these answers, in turn.
+void script(ScriptedPrompts& prompts, const QList<InputAnswer>& answers) {
+    for (const InputAnswer& a : answers)
+        prompts.setNextText(a.text, a.accepted);
+}
 
 InputAnswer ok(const QString& text) {
     return InputAnswer{text, true};
@@ -92,9 +87,9 @@ struct Popup {
         nav.popupLoaded();
         nav.scrollBarChanged(start);
     }
-    KeyAnswer key(int code, int shift = None, const InputDialog& ask = {}) {
-        return nav.keyDown(code, shift, ask);
-    }
+    ScriptedPrompts unanswered;
+    KeyAnswer key(int code, int shift = None) { return nav.keyDown(code, shift, unanswered); }
+    KeyAnswer key(int code, int shift, Prompts& ask) { return nav.keyDown(code, shift, ask); }
 };
 
 } // namespace
@@ -221,18 +216,18 @@ void TestNavigation::search() {
     p.log.logLines[3] = QStringLiteral("n,,d,Find ME");
     p.log.logLines[9] = QStringLiteral("n,,d,ｆｉｎｄ ｍｅ");
     p.nav.scrollBarChanged(3);
-    ScriptedDialog dialog;
-    dialog.answers = {ok(QStringLiteral("find me")), InputAnswer{QStringLiteral("x"), false},
-                      ok(QString())};
+    ScriptedPrompts dialog;
+    script(dialog,
+           {ok(QStringLiteral("find me")), InputAnswer{QStringLiteral("x"), false}, ok(QString())});
 
     // The top post itself is searched: a push, and the bar keeps its value.
-    QCOMPARE(describe(p.key(F, Ctrl, dialog.callback())), "bar 3, cursor");
+    QCOMPARE(describe(p.key(F, Ctrl, dialog)), "bar 3, cursor");
     QCOMPARE(p.nav.historyDepth(), 1);
     QCOMPARE(p.nav.lastSearchWord(), QStringLiteral("find me"));
-    QCOMPARE(dialog.asked.size(), 1);
-    QCOMPARE(dialog.asked[0].formName, QStringLiteral("簡易検索"));
-    QCOMPARE(dialog.asked[0].message, QStringLiteral("検索ワードを入力してください"));
-    QCOMPARE(dialog.asked[0].inputLimit, 0);
+    QCOMPARE(dialog.inputs.size(), 1);
+    QCOMPARE(dialog.inputs[0].formName, QStringLiteral("簡易検索"));
+    QCOMPARE(dialog.inputs[0].message, QStringLiteral("検索ワードを入力してください"));
+    QCOMPARE(dialog.inputs[0].inputLimit, 0);
 
     // F3 goes on from the next post.
     QCOMPARE(describe(p.key(F3, ShiftKey)), "bar 9, cursor");
@@ -241,9 +236,9 @@ void TestNavigation::search() {
     QCOMPARE(p.nav.currentPost(), 9);
 
     // Cancel keeps the word; an accepted empty word replaces it and finds nothing.
-    QCOMPARE(describe(p.key(F, Ctrl, dialog.callback())), "cursor");
+    QCOMPARE(describe(p.key(F, Ctrl, dialog)), "cursor");
     QCOMPARE(p.nav.lastSearchWord(), QStringLiteral("find me"));
-    QCOMPARE(describe(p.key(F, Ctrl, dialog.callback())), "cursor");
+    QCOMPARE(describe(p.key(F, Ctrl, dialog)), "cursor");
     QCOMPARE(p.nav.lastSearchWord(), QString());
     QCOMPARE(p.nav.historyDepth(), 2);
 }
@@ -266,15 +261,15 @@ void TestNavigation::jump() {
     QFETCH(InputAnswer, answer);
     QFETCH(int, post);
     Popup p(7);
-    ScriptedDialog dialog;
-    dialog.answers = {answer};
-    const KeyAnswer a = p.key(J, ShiftKey, dialog.callback());
-    QCOMPARE(dialog.asked.size(), 1);
-    QCOMPARE(dialog.asked[0].formName, QStringLiteral("ジャンプ先指定"));
-    QCOMPARE(dialog.asked[0].message, QStringLiteral("数字を入力してください"));
-    QCOMPARE(dialog.asked[0].inputLimit, -1);
-    QCOMPARE(dialog.asked[0].limit, 4);
-    QCOMPARE(dialog.asked[0].minus, false);
+    ScriptedPrompts dialog;
+    script(dialog, {answer});
+    const KeyAnswer a = p.key(J, ShiftKey, dialog);
+    QCOMPARE(dialog.inputs.size(), 1);
+    QCOMPARE(dialog.inputs[0].formName, QStringLiteral("ジャンプ先指定"));
+    QCOMPARE(dialog.inputs[0].message, QStringLiteral("数字を入力してください"));
+    QCOMPARE(dialog.inputs[0].inputLimit, -1);
+    QCOMPARE(dialog.inputs[0].limit, 4);
+    QCOMPARE(dialog.inputs[0].minus, false);
     if (post < 0) {
         QCOMPARE(describe(a), "cursor");
         QCOMPARE(p.nav.currentPost(), 7);
@@ -290,10 +285,14 @@ void TestNavigation::answerDroppedAfterClose() {
     for (const int code : {+F, +J}) {
         Popup p(2);
         // The pointer watch closes the popup while the dialog is open.
-        const InputDialog ask = [&p](const InputRequest&) {
-            p.nav.popupClosed();
-            return ok(QStringLiteral("5"));
-        };
+        struct ClosingPrompts : ScriptedPrompts {
+            ViewerNavigation* nav = nullptr;
+            InputAnswer input(const InputRequest&) override {
+                nav->popupClosed();
+                return ok(QStringLiteral("5"));
+            }
+        } ask;
+        ask.nav = &p.nav;
         const KeyAnswer a = p.key(code, Ctrl, ask);
         QVERIFY(a.answerDropped);
         QVERIFY(a.effects.empty());
@@ -309,9 +308,9 @@ void TestNavigation::loadAndCloseReset() {
     Popup p(3);
     p.key(Digit0 + 1, ShiftKey);
     p.nav.pushAndGoTo(9);
-    ScriptedDialog dialog;
-    dialog.answers = {ok(QStringLiteral("body 20"))};
-    p.key(F, Ctrl, dialog.callback());
+    ScriptedPrompts dialog;
+    script(dialog, {ok(QStringLiteral("body 20"))});
+    p.key(F, Ctrl, dialog);
     QCOMPARE(p.nav.historyDepth(), 2);
 
     p.nav.popupClosed();
@@ -393,24 +392,6 @@ void TestNavigation::textBoxKeys() {
     const TextBoxKey k = textBoxKeyDown(code, shift);
     QCOMPARE(k.copySelection, copy);
     QCOMPARE(k.swallow, swallow);
-}
-
-void TestNavigation::qtKeys() {
-    QCOMPARE(fromQtKey(Qt::Key_Backspace), 8);
-    QCOMPARE(fromQtKey(Qt::Key_Enter), 13);
-    QCOMPARE(fromQtKey(Qt::Key_Return), 13);
-    QCOMPARE(fromQtKey(Qt::Key_Escape), 27);
-    QCOMPARE(fromQtKey(Qt::Key_Space), 32);
-    QCOMPARE(fromQtKey(Qt::Key_Down), 40);
-    QCOMPARE(fromQtKey(Qt::Key_PageUp), 33);
-    QCOMPARE(fromQtKey(Qt::Key_Home), 36);
-    QCOMPARE(fromQtKey(Qt::Key_7), 55);
-    QCOMPARE(fromQtKey(Qt::Key_J), 74);
-    QCOMPARE(fromQtKey(Qt::Key_F3), 114);
-    QCOMPARE(fromQtKey(Qt::Key_Exclam), 0);
-    QCOMPARE(fromQtModifiers(Qt::NoModifier), 0);
-    QCOMPARE(fromQtModifiers(Qt::ShiftModifier | Qt::ControlModifier), 3);
-    QCOMPARE(fromQtModifiers(Qt::AltModifier | Qt::KeypadModifier), 4);
 }
 
 QTEST_GUILESS_MAIN(TestNavigation)

@@ -19,7 +19,7 @@ private Q_SLOTS:
 
 namespace {
 
-QRectF rectF(const TwipRect& r) {
+QRectF rectF(const twips::RectF& r) {
     return QRectF(r.left, r.top, r.width, r.height);
 }
 
@@ -92,7 +92,7 @@ void TestPopupLayout::layout() {
     QFETCH(QRectF, window);
     QFETCH(QRectF, text1);
     const PopupGeometry g =
-        LayoutPopup(screen(cursorX, cursorY), TwipSize{labelWidth, labelHeight});
+        LayoutPopup(screen(cursorX, cursorY), twips::SizeF{labelWidth, labelHeight});
     QCOMPARE(rectF(g.window), window);
     QCOMPARE(rectF(g.text1), text1);
     // The scroll bar stands right of the text, between the bottom and right border lines.
@@ -104,11 +104,8 @@ void TestPopupLayout::layout() {
 
 void TestPopupLayout::measuresBeforePlacing() {
     QCOMPARE(measuringTextHeight(screen(0, 0)), 15900.0);
-    double asked = 0;
-    const PopupGeometry g = LayoutPopup(screen(800, 600), [&asked](double height) {
-        asked = height;
-        return TwipSize{3000, 2000};
-    });
+    const double asked = measuringTextHeight(screen(800, 600));
+    const PopupGeometry g = LayoutPopup(screen(800, 600), twips::SizeF{3000, 2000});
     QCOMPARE(asked, 15900.0);
     QCOMPARE(rectF(g.window), QRectF(11500, 6970, 3420, 2330));
 }
@@ -122,7 +119,7 @@ void TestPopupLayout::border() {
 }
 
 void TestPopupLayout::pixels_data() {
-    QTest::addColumn<double>("twips");
+    QTest::addColumn<double>("length");
     QTest::addColumn<int>("pixels");
     QTest::newRow("whole") << 3420.0 << 228;
     QTest::newRow("half up to even") << 22.5 << 2;
@@ -133,10 +130,10 @@ void TestPopupLayout::pixels_data() {
 }
 
 void TestPopupLayout::pixels() {
-    QFETCH(double, twips);
+    QFETCH(double, length);
     QFETCH(int, pixels);
-    QCOMPARE(twipsToPixels(twips), pixels);
-    QCOMPARE(toPixels(TwipRect{twips, 15, twips, 30}), QRect(pixels, 1, pixels, 2));
+    QCOMPARE(twips::toPixels(length), pixels);
+    QCOMPARE(twips::toPixels(twips::RectF{length, 15, length, 30}), QRect(pixels, 1, pixels, 2));
 }
 
 void TestPopupLayout::pointerWatch_data() {
@@ -164,7 +161,8 @@ void TestPopupLayout::pointerWatch() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, answer);
-    QCOMPARE(int(popuplayout::pointerWatch(open, x, y, TwipRect{1050, 1545, 3000, 1500})), answer);
+    QCOMPARE(int(popuplayout::pointerWatch(open, x, y, twips::RectF{1050, 1545, 3000, 1500})),
+             answer);
 }
 
 QTEST_GUILESS_MAIN(TestPopupLayout)

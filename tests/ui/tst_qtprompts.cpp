@@ -1,6 +1,6 @@
 // The real message boxes and file dialogs, looked at while they are open.
 
-#include "ui/qtdialogs.h"
+#include "ui/qtprompts.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -24,7 +24,7 @@ void whenOpen(const std::function<void(QWidget*)>& act) {
 
 } // namespace
 
-class TestQtDialogs : public QObject {
+class TestQtPrompts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -34,7 +34,7 @@ private Q_SLOTS:
     void openDialogStartsFromTheLastFile();
 };
 
-void TestQtDialogs::messageBox_data() {
+void TestQtPrompts::messageBox_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("enter");
@@ -52,12 +52,12 @@ void TestQtDialogs::messageBox_data() {
                                  << int(MessageAnswer::No);
 }
 
-void TestQtDialogs::messageBox() {
+void TestQtPrompts::messageBox() {
     QFETCH(int, buttons);
     QFETCH(QStringList, texts);
     QFETCH(bool, enter);
     QFETCH(int, answer);
-    QtDialogs dialogs;
+    QtPrompts prompts;
     whenOpen([&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         QVERIFY(box);
@@ -74,16 +74,16 @@ void TestQtDialogs::messageBox() {
         QCOMPARE(box->defaultButton()->text(), texts.first());
         QTest::keyClick(box, enter ? Qt::Key_Return : Qt::Key_Escape);
     });
-    QCOMPARE(int(dialogs.message(QStringLiteral("(´,_ゝ｀) テキスト"), MessageButtons(buttons),
+    QCOMPARE(int(prompts.message(QStringLiteral("(´,_ゝ｀) テキスト"), MessageButtons(buttons),
                                  QStringLiteral("確認するあるよ"))),
              answer);
 }
 
-void TestQtDialogs::openDialogStartsInTheCurrentFolder() {
+void TestQtPrompts::openDialogStartsInTheCurrentFolder() {
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    QtDialogs dialogs;
+    QtPrompts prompts;
     FileDialogRequest request{QStringLiteral("Favorite.idxファイルの指定"),
                               QStringLiteral("favorite file|favorite.idx|All|*.*"), true, false,
                               QString()};
@@ -100,15 +100,15 @@ void TestQtDialogs::openDialogStartsInTheCurrentFolder() {
         QVERIFY(dialog->isVisible());
         dialog->reject();
     });
-    QCOMPARE(dialogs.openFile(request), std::nullopt);
+    QCOMPARE(prompts.openFile(request), std::nullopt);
     QDir::setCurrent(before);
 }
 
-void TestQtDialogs::openDialogStartsFromTheLastFile() {
+void TestQtPrompts::openDialogStartsFromTheLastFile() {
     QTemporaryDir dir;
     const QString last = dir.filePath(QStringLiteral("favorite.idx"));
     QFile(last).open(QIODevice::WriteOnly);
-    QtDialogs dialogs;
+    QtPrompts prompts;
     FileDialogRequest request;
     request.filter = QStringLiteral("idx file|*.idx|All|*.*");
     request.fileName = last;
@@ -120,10 +120,10 @@ void TestQtDialogs::openDialogStartsFromTheLastFile() {
         dialog->selectFile(dir.filePath(QStringLiteral("new.idx")));
         static_cast<QDialog*>(dialog)->accept();
     });
-    const std::optional<QString> chosen = dialogs.saveFile(request);
+    const std::optional<QString> chosen = prompts.saveFile(request);
     QVERIFY(chosen);
     QCOMPARE(QFileInfo(*chosen).fileName(), QStringLiteral("new.idx"));
 }
 
-QTEST_MAIN(TestQtDialogs)
-#include "tst_qtdialogs.moc"
+QTEST_MAIN(TestQtPrompts)
+#include "tst_qtprompts.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "twips.h"
+#include "logstore/twips.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "qtdialogs.h"
+#include "qtprompts.h"
 
 #include "transfer/filedialogstate.h"
 
@@ -28,7 +28,7 @@ protected:
 
 } // namespace
 
-MessageAnswer QtDialogs::message(const QString& text, MessageButtons buttons,
+MessageAnswer QtPrompts::message(const QString& text, MessageButtons buttons,
                                  const QString& title) {
     QMessageBox box(m_parent);
     box.setIcon(QMessageBox::NoIcon);
@@ -67,15 +67,15 @@ MessageAnswer QtDialogs::message(const QString& text, MessageButtons buttons,
     return firstChosen ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-std::optional<QString> QtDialogs::openFile(const FileDialogRequest& request) {
+std::optional<QString> QtPrompts::openFile(const FileDialogRequest& request) {
     return fileDialog(request, false);
 }
 
-std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
+std::optional<QString> QtPrompts::saveFile(const FileDialogRequest& request) {
     return fileDialog(request, true);
 }
 
-std::optional<QString> QtDialogs::fileDialog(const FileDialogRequest& request, bool save) {
+std::optional<QString> QtPrompts::fileDialog(const FileDialogRequest& request, bool save) {
     FileDialog dialog(m_parent, request.title);
     dialog.pathMustExist = request.pathMustExist || save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -96,4 +96,15 @@ std::optional<QString> QtDialogs::fileDialog(const FileDialogRequest& request, b
     if (files.isEmpty() || files.first().isEmpty())
         return std::nullopt;
     return files.first();
+}
+
+InputAnswer QtPrompts::input(const InputRequest& request) {
+    return ask(m_input, request, m_inputOwner);
+}
+
+InputAnswer QtPrompts::ask(frmInput& dialog, const InputRequest& request, QWidget* owner) {
+    const DialogResult typed =
+        dialog.fInputBox(request.formName, request.message, request.initialText, request.secret,
+                         request.inputLimit, request.limit, request.minus, owner);
+    return InputAnswer{typed.text, typed.accepted};
 }
