@@ -21,10 +21,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,7 +62,53 @@ QPushButton* button(QWidget* parent, const QString& name, const twips::Rect& pla
     return b;
 }
 
+// The row of the widest title. Titles are ranked by their characters' advances, each looked up
+// once; the few at the top are measured whole, as the view measures them.
+int widestTitle(const QStringList& titles, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QHash<char16_t, qreal> advances;
+    std::vector<qreal> estimates;
+    estimates.reserve(static_cast<size_t>(titles.size()));
+    qreal most = 0;
+    for (const QString& title : titles) {
+        qreal width = 0;
+        for (const QChar c : title) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.constEnd())
+                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        estimates.push_back(width);
+        most = std::max(most, width);
+    }
+    int widest = -1;
+    qreal widestWidth = -1;
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        if (estimates[static_cast<size_t>(k)] < most - 1)
+            continue;
+        const qreal width = metrics.horizontalAdvance(titles[k]);
+        if (width > widestWidth) {
+            widestWidth = width;
+            widest = static_cast<int>(k);
+        }
+    }
+    return widest;
+}
+
 } // namespace
+
+// With one size for all items the view measures a single item instead of every title. That
+// item is the widest, so that the widest title still scrolls fully into view.
+class ResultItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int widestRow = -1;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QModelIndex widest = widestRow >= 0 ? index.siblingAtRow(widestRow) : QModelIndex();
+        return QStyledItemDelegate::sizeHint(option, widest.isValid() ? widest : index);
+    }
+};
 
 Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -100,6 +149,9 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_text1->keepScrollBarAbove(m_text1->geometry().bottom() - m_chkOnTop->y() + 1);
     m_list1 = control<QListWidget>(this, QStringLiteral("List1"), List1Place);
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list1->setUniformItemSizes(true);
+    m_list1Items = new ResultItemDelegate(m_list1);
+    m_list1->setItemDelegate(m_list1Items);
     m_list1->viewport()->setMouseTracking(true);
     m_list1->viewport()->installEventFilter(this);
     m_label3 = control<QLabel>(this, QStringLiteral("Label3"), Label3Place);
@@ -301,16 +353,17 @@ void Form1::showOutcome(const search::Outcome& outcome) {
     m_module.results = outcome.table;
     m_fillingList = true;
     if (outcome.listEnabled) {
+        m_list1Items->widestRow = widestTitle(outcome.listItems, m_list1->font());
+        // Every match starts checked. An item made whole before it joins the list costs the
+        // view one insertion instead of three changes.
         for (const QString& title : outcome.listItems) {
-            auto* item = new QListWidgetItem(title, m_list1);
+            auto* item = new QListWidgetItem(title);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
+            item->setCheckState(Qt::Checked);
+            m_list1->addItem(item);
         }
-        m_list1->hide();
-        for (int k = m_list1->count() - 1; k >= 0; --k)
-            m_list1->item(k)->setCheckState(Qt::Checked);
-        m_list1->show();
     } else {
+        m_list1Items->widestRow = -1;
         // The no-match line is a message, not a result: it has no check box to count.
         m_list1->setEnabled(false);
         for (const QString& line : outcome.listItems)

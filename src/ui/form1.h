@@ -17,6 +17,7 @@ class QMouseEvent;
 class QPushButton;
 class QScrollBar;
 class QTimer;
+class ResultItemDelegate;
 struct Module1;
 
 namespace search {
@@ -119,6 +120,7 @@ private:
     InfoBox* m_text1 = nullptr;
     QCheckBox* m_chkOnTop = nullptr;
     QListWidget* m_list1 = nullptr;
+    ResultItemDelegate* m_list1Items = nullptr; // sizes List1's items
     QLabel* m_label3 = nullptr;
     QLabel* m_label5 = nullptr;
     std::array<QPushButton*, 2> m_cmdSelect{};
