@@ -5,6 +5,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qp
 # Xvfb for the tests that need a real X display; Google Benchmark so the benchmarks build;
 # clang for the fuzz targets.
 TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
+# The benchmarks: Google Benchmark, Xvfb for those measured on X, and rsync, which the copy
+# benchmark runs beside Stowlet.
+BENCH_PACKAGES=(libbenchmark-dev xvfb rsync)
 # The windows' font (IPA P Gothic, with MS P Gothic's widths, which the texts' pictures were
 # drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
 RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)
