@@ -118,8 +118,7 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle);
     setFixedSize(twips::toPixels(ClientWidth), twips::toPixels(ClientHeight));
-    // The check boxes are designed for a narrower font; a closer box keeps "and" readable.
-    setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    m_checkBoxStyle = conditionwidgets::makeCheckBoxStyle(this);
 
     const panellayout::Design design;
     m_cmd1 = button(this, QStringLiteral("Cmd1"), Cmd1Place, QStringLiteral("ファイル指定"));
@@ -142,6 +141,7 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
                             QStringLiteral("コピースタート"));
     m_text1 = control<InfoBox>(this, QStringLiteral("Text1"), Text1Place);
     m_chkOnTop = control<QCheckBox>(this, QStringLiteral("chkOnTop"), ChkOnTopPlace);
+    m_chkOnTop->setStyle(m_checkBoxStyle);
     m_chkOnTop->setText(QStringLiteral("最前面"));
     m_chkOnTop->setToolTip(QStringLiteral("がいしゅつです。"));
     // The box sits over the information box's lower right corner; the text's scroll bar
@@ -220,7 +220,7 @@ void Form1::BuildConditionPanel() {
     // ends up in: moving a made widget to another parent costs a style and font pass.
     for (int i = 0; i < ConditionPanel::Count; ++i)
         m_conditions[static_cast<size_t>(i)] =
-            conditionwidgets::create(i, m_frame2, nullptr, m_frame2, design);
+            conditionwidgets::create(i, m_frame2, nullptr, m_frame2, design, m_checkBoxStyle);
 
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];

@@ -16,6 +16,7 @@ class QListWidget;
 class QMouseEvent;
 class QPushButton;
 class QScrollBar;
+class QStyle;
 class QTimer;
 class ResultItemDelegate;
 struct Module1;
@@ -107,6 +108,7 @@ private:
     Dialogs& m_dialogs;
     frmInput m_input;
 
+    QStyle* m_checkBoxStyle = nullptr; // the check boxes' closer spacing
     QPushButton* m_cmd1 = nullptr;
     QPushButton* m_cmdStart = nullptr;
     QWidget* m_picture1 = nullptr;
