@@ -63,33 +63,35 @@ QPushButton* button(QWidget* parent, const QString& name, const twips::Rect& pla
 }
 
 // The row of the widest title. Titles are ranked by their characters' advances, each looked up
-// once; the few at the top are measured whole, as the view measures them.
+// once; the few at the top are measured whole, as the view measures them, since kerning can
+// change a title's width by a pixel or two.
 int widestTitle(const QStringList& titles, const QFont& font) {
     const QFontMetricsF metrics(font);
     QHash<char16_t, qreal> advances;
-    std::vector<qreal> estimates;
+    std::vector<std::pair<qreal, int>> estimates;
     estimates.reserve(static_cast<size_t>(titles.size()));
-    qreal most = 0;
-    for (const QString& title : titles) {
+    for (qsizetype k = 0; k < titles.size(); ++k) {
         qreal width = 0;
-        for (const QChar c : title) {
+        for (const QChar c : titles[k]) {
             auto known = advances.constFind(c.unicode());
             if (known == advances.constEnd())
                 known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
             width += *known;
         }
-        estimates.push_back(width);
-        most = std::max(most, width);
+        estimates.emplace_back(width, static_cast<int>(k));
     }
+    constexpr size_t measured = 16;
+    const size_t top = std::min(measured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(top),
+                      estimates.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
     int widest = -1;
     qreal widestWidth = -1;
-    for (qsizetype k = 0; k < titles.size(); ++k) {
-        if (estimates[static_cast<size_t>(k)] < most - 1)
-            continue;
-        const qreal width = metrics.horizontalAdvance(titles[k]);
+    for (size_t k = 0; k < top; ++k) {
+        const qreal width = metrics.horizontalAdvance(titles[estimates[k].second]);
         if (width > widestWidth) {
             widestWidth = width;
-            widest = static_cast<int>(k);
+            widest = estimates[k].second;
         }
     }
     return widest;
