@@ -154,6 +154,9 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_list1->setUniformItemSizes(true);
     m_list1Items = new ResultItemDelegate(m_list1);
     m_list1->setItemDelegate(m_list1Items);
+    // Whatever empties the list (a new search, a transfer's status line) forgets the widest.
+    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_list1Items->widestRow = -1; });
     m_list1->viewport()->setMouseTracking(true);
     m_list1->viewport()->installEventFilter(this);
     m_label3 = control<QLabel>(this, QStringLiteral("Label3"), Label3Place);
@@ -365,7 +368,6 @@ void Form1::showOutcome(const search::Outcome& outcome) {
             m_list1->addItem(item);
         }
     } else {
-        m_list1Items->widestRow = -1;
         // The no-match line is a message, not a result: it has no check box to count.
         m_list1->setEnabled(false);
         for (const QString& line : outcome.listItems)
