@@ -155,8 +155,8 @@ Form1::Form1(Module1& module, Dialogs& dialogs, QWidget* parent)
     m_list1Items = new ResultItemDelegate(m_list1);
     m_list1->setItemDelegate(m_list1Items);
     // Whatever empties the list (a new search, a transfer's status line) forgets the widest.
-    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { m_list1Items->widestRow = -1; });
+    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, m_list1Items,
+            [items = m_list1Items] { items->widestRow = -1; });
     m_list1->viewport()->setMouseTracking(true);
     m_list1->viewport()->installEventFilter(this);
     m_label3 = control<QLabel>(this, QStringLiteral("Label3"), Label3Place);
