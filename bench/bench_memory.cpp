@@ -1,4 +1,7 @@
-// The resident size of Stowlet at its largest beside the smallest Qt Widgets program.
+// The resident size of Stowlet at its largest beside the smallest Qt Widgets program, each in a
+// process of its own on a virtual X display the benchmark starts.
+
+#include "xvfb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,9 +46,12 @@ void resident(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(resident)->Name("Memory/5001-results-and-a-1005-post-popup")->Iterations(1);
+BENCHMARK(resident)->Name("Memory/file-dialog-5001-results-and-a-1005-post-popup")->Iterations(1);
 
 int main(int argc, char** argv) {
+    const stowletbench::Xvfb x;
+    if (!x.use())
+        std::printf("Xvfb did not start: measured offscreen instead\n");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

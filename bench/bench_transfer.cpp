@@ -2,6 +2,7 @@
 
 #include "generatedstore.h"
 #include "ratio_reporter.h"
+#include "yesprompts.h"
 
 #include "search/searchrun.h"
 #include "transfer/localfileoperations.h"
@@ -34,24 +35,6 @@ const ResultTable& results() {
     return table;
 }
 
-// Yes to every question, but to the removal of emptied folders when keepFolders is set.
-class YesPrompts : public Prompts {
-public:
-    explicit YesPrompts(bool keepFolders = false) : m_keepFolders(keepFolders) {}
-    MessageAnswer message(const QString& text, MessageButtons buttons, const QString&) override {
-        if (buttons == MessageButtons::Ok)
-            return MessageAnswer::Ok;
-        return m_keepFolders && text.startsWith(QStringLiteral("空になった")) ? MessageAnswer::No
-                                                                              : MessageAnswer::Yes;
-    }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    InputAnswer input(const InputRequest&) override { return {}; }
-
-private:
-    bool m_keepFolders;
-};
-
 QString destinationRoot() {
     return store().root() + QStringLiteral("/dest");
 }
@@ -71,7 +54,7 @@ void program(benchmark::State& state) {
         state.PauseTiming();
         removeDestination();
         state.ResumeTiming();
-        YesPrompts prompts;
+        stowletbench::YesPrompts prompts;
         transfer::LocalFileOperations files;
         transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =
@@ -146,7 +129,7 @@ void moveProgram(benchmark::State& state) {
             transfer::destinationFor(m.side(!m.onA) + QStringLiteral("/favorite.idx"));
         state.ResumeTiming();
         // Both sides keep their emptied folders.
-        YesPrompts prompts(true);
+        stowletbench::YesPrompts prompts(true);
         transfer::LocalFileOperations files;
         transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =

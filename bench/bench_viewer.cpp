@@ -2,8 +2,8 @@
 
 #include "ratio_reporter.h"
 
-#include "logstore/threadlog.h"
 #include "logstore/folding.h"
+#include "logstore/threadlog.h"
 #include "viewer/page.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-// Stowlet at its largest: 5001 results in the list and a popup open on a thread of 1005 posts.
-// Prints the resident size in kilobytes and ends. With --empty it prints the resident size of
-// the smallest Qt Widgets program instead.
+// Stowlet at its largest: the favorite list picked in the file dialog, 5001 results in the list
+// and a popup open on a thread of 1005 posts. Prints the resident size in kilobytes and ends. With
+// --empty it prints the resident size of the smallest Qt Widgets program instead.
 
 #include "generatedstore.h"
 
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
@@ -66,8 +67,22 @@ int main(int argc, char* argv[]) {
     static stowletbench::GeneratedStore store(5001);
     writeLongLog(store);
     return runStowlet(app, [](Form1& form) {
+        // The window's own file dialog, answered as soon as it is up.
+        auto* answer = new QTimer(&form);
+        QObject::connect(answer, &QTimer::timeout, [answer] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                answer->stop();
+                dialog->selectFile(store.favoritePath());
+                static_cast<QDialog*>(dialog)->accept(); // as its Open button does
+            }
+        });
+        answer->start(10);
+        form.Cmd1_Click();
         Module1& module = form.module();
-        applyFavoritePick(module.sourcePaths, store.favoritePath());
+        if (module.sourcePaths.favoritePath != store.favoritePath()) {
+            std::fprintf(stderr, "the file dialog did not pick the favorite list\n");
+            std::_Exit(1);
+        }
         module.conditions.selectField(0, ChoiceAll);
         form.CmdStart_Click();
         QListWidget* list = form.list1();

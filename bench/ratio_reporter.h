@@ -29,17 +29,24 @@ public:
         }
     }
 
-    // Prints program/baseline for every group that has both; goal is the allowed ratio.
+    // Prints program/baseline for every group that has both; goal is the allowed ratio. A key
+    // "<group>/<name>" compares the group's program with "<group>/<name>" instead of its
+    // baseline; a goal of 0 prints the ratio alone.
     void printRatios(const std::map<std::string, double>& goals) const {
-        std::printf("\n%-28s %10s %8s %s\n", "group", "ratio", "goal", "");
-        for (const auto& [group, goal] : goals) {
+        std::printf("\n%-36s %10s %8s %s\n", "group", "ratio", "goal", "");
+        for (const auto& [key, goal] : goals) {
+            const size_t slash = key.find('/');
+            const std::string group = key.substr(0, slash);
             const auto program = find(group + "/program");
-            const auto baseline = find(group + "/baseline");
+            const auto baseline = find(slash == std::string::npos ? group + "/baseline" : key);
             if (program <= 0 || baseline <= 0)
                 continue;
             const double ratio = program / baseline;
-            std::printf("%-28s %10.2f %8.2f %s\n", group.c_str(), ratio, goal,
-                        ratio <= goal ? "met" : "MISSED");
+            if (goal > 0)
+                std::printf("%-36s %10.2f %8.2f %s\n", key.c_str(), ratio, goal,
+                            ratio <= goal ? "met" : "MISSED");
+            else
+                std::printf("%-36s %10.2f %8s\n", key.c_str(), ratio, "-");
         }
     }
 

@@ -1,11 +1,14 @@
 #include "conditionwidgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 
 namespace conditionwidgets {
 namespace {
@@ -22,6 +25,17 @@ template <typename W> W* make(QWidget* parent, const char16_t* name, int i, cons
     return w;
 }
 
+class CheckBoxStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing)
+            return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 void setItems(QComboBox* box, const QStringList& items) {
     QStringList current;
     for (int k = 0; k < box->count(); ++k)
@@ -34,7 +48,15 @@ void setItems(QComboBox* box, const QStringList& items) {
 
 } // namespace
 
-ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& d) {
+QStyle* makeCheckBoxStyle(QObject* owner) {
+    // A style of the application's kind; the proxy owns it.
+    auto* style = new CheckBoxStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(owner);
+    return style;
+}
+
+ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& d,
+                        QStyle* checkBoxStyle) {
     ConditionWidgets w;
     w.frame3 = make<QGroupBox>(frame2, u"Frame3", i, d.frame3);
     QWidget* const framesParent = w.frame3;
@@ -57,12 +79,13 @@ ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& d) {
     w.checkOr = make<QCheckBox>(frame2, u"CheckOr", i, d.checkOr);
     w.checkOr->setText(QStringLiteral("or"));
     w.checkOr->setToolTip(QStringLiteral("ここをチェックするとOr検索できます。"));
-    // They sit on the frame's top edge and hide the line behind them.
-    w.checkAnd->setAutoFillBackground(true);
-    w.checkOr->setAutoFillBackground(true);
+    // They sit on the frame's top edge, over its line, and show what is behind them: so the
+    // window has always looked.
     w.check2 = make<QCheckBox>(framesParent, u"Check2", i, d.check2);
     w.check2->setText(QStringLiteral("not"));
     w.check2->setToolTip(QStringLiteral("「含む→含まない」のように全く反対の意味になります。"));
+    for (QCheckBox* box : {w.checkAnd, w.checkOr, w.check2})
+        box->setStyle(checkBoxStyle);
     return w;
 }
 

@@ -7,6 +7,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QObject;
+class QStyle;
 class QWidget;
 
 // The controls of one condition, named as the window's control arrays: "Combo1(2)" …
@@ -25,10 +27,15 @@ struct ConditionWidgets {
 
 namespace conditionwidgets {
 
+// The window's check boxes are designed for a narrower font: this style, owned by owner, puts
+// the box closer to its text so that "and" stays readable.
+QStyle* makeCheckBoxStyle(QObject* owner);
+
 // Creates condition i's controls, hidden: the frame in frame2, its controls in the frame, and
-// the and/or boxes in frame2. Element 0 is placed by its design; the copies take the same
-// places.
-ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& design);
+// the and/or boxes in frame2. The check boxes take checkBoxStyle. Element 0 is placed by its
+// design; the copies take the same places.
+ConditionWidgets create(int i, QWidget* frame2, const panellayout::Design& design,
+                        QStyle* checkBoxStyle);
 
 // Places the controls of a condition where the panel layout puts them, moves them into
 // their frame (the and/or boxes into frame2) and shows them.

@@ -21,10 +21,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,7 +62,55 @@ QPushButton* button(QWidget* parent, const QString& name, const twips::Rect& pla
     return b;
 }
 
+// The row of the widest title. Titles are ranked by their characters' advances, each looked up
+// once; the few at the top are measured whole, as the view measures them, since kerning can
+// change a title's width by a pixel or two.
+int widestTitle(const QStringList& titles, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QHash<char16_t, qreal> advances;
+    std::vector<std::pair<qreal, int>> estimates;
+    estimates.reserve(static_cast<size_t>(titles.size()));
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        qreal width = 0;
+        for (const QChar c : titles[k]) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.constEnd())
+                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        estimates.emplace_back(width, static_cast<int>(k));
+    }
+    constexpr size_t measured = 16;
+    const size_t top = std::min(measured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(top),
+                      estimates.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = -1;
+    qreal widestWidth = -1;
+    for (size_t k = 0; k < top; ++k) {
+        const qreal width = metrics.horizontalAdvance(titles[estimates[k].second]);
+        if (width > widestWidth) {
+            widestWidth = width;
+            widest = estimates[k].second;
+        }
+    }
+    return widest;
+}
+
 } // namespace
+
+// With one size for all items the view measures a single item instead of every title. That
+// item is the widest, so that the widest title still scrolls fully into view.
+class ResultItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int widestRow = -1;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QModelIndex widest = widestRow >= 0 ? index.siblingAtRow(widestRow) : QModelIndex();
+        return QStyledItemDelegate::sizeHint(option, widest.isValid() ? widest : index);
+    }
+};
 
 Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -69,8 +120,7 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle);
     setFixedSize(twips::toPixels(ClientWidth), twips::toPixels(ClientHeight));
-    // The check boxes are designed for a narrower font; a closer box keeps "and" readable.
-    setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    m_checkBoxStyle = conditionwidgets::makeCheckBoxStyle(this);
 
     const panellayout::Design design;
     m_cmd1 = button(this, QStringLiteral("Cmd1"), Cmd1Place, QStringLiteral("ファイル指定"));
@@ -93,6 +143,7 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
                             QStringLiteral("コピースタート"));
     m_text1 = control<InfoBox>(this, QStringLiteral("Text1"), Text1Place);
     m_chkOnTop = control<QCheckBox>(this, QStringLiteral("chkOnTop"), ChkOnTopPlace);
+    m_chkOnTop->setStyle(m_checkBoxStyle);
     m_chkOnTop->setText(QStringLiteral("最前面"));
     m_chkOnTop->setToolTip(QStringLiteral("がいしゅつです。"));
     // The box sits over the information box's lower right corner; the text's scroll bar
@@ -100,6 +151,12 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_text1->keepScrollBarAbove(m_text1->geometry().bottom() - m_chkOnTop->y() + 1);
     m_list1 = control<QListWidget>(this, QStringLiteral("List1"), List1Place);
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list1->setUniformItemSizes(true);
+    m_list1Items = new ResultItemDelegate(m_list1);
+    m_list1->setItemDelegate(m_list1Items);
+    // Whatever empties the list (a new search, a transfer's status line) forgets the widest.
+    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, m_list1Items,
+            [items = m_list1Items] { items->widestRow = -1; });
     m_list1->viewport()->setMouseTracking(true);
     m_list1->viewport()->installEventFilter(this);
     m_label3 = control<QLabel>(this, QStringLiteral("Label3"), Label3Place);
@@ -167,7 +224,8 @@ void Form1::BuildConditionPanel() {
     // Condition 0 as designed, then five copies of it. Each control is made in the parent it
     // ends up in: moving a made widget to another parent costs a style and font pass.
     for (int i = 0; i < ConditionPanel::Count; ++i)
-        m_conditions[static_cast<size_t>(i)] = conditionwidgets::create(i, m_frame2, design);
+        m_conditions[static_cast<size_t>(i)] =
+            conditionwidgets::create(i, m_frame2, design, m_checkBoxStyle);
 
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         ConditionWidgets& w = m_conditions[static_cast<size_t>(i)];
@@ -300,15 +358,15 @@ void Form1::showOutcome(const search::Outcome& outcome) {
     m_module.results = outcome.table;
     m_fillingList = true;
     if (outcome.listEnabled) {
+        m_list1Items->widestRow = widestTitle(outcome.listItems, m_list1->font());
+        // Every match starts checked. An item made whole before it joins the list costs the
+        // view one insertion instead of three changes.
         for (const QString& title : outcome.listItems) {
-            auto* item = new QListWidgetItem(title, m_list1);
+            auto* item = new QListWidgetItem(title);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
+            item->setCheckState(Qt::Checked);
+            m_list1->addItem(item);
         }
-        m_list1->hide();
-        for (int k = m_list1->count() - 1; k >= 0; --k)
-            m_list1->item(k)->setCheckState(Qt::Checked);
-        m_list1->show();
     } else {
         // The no-match line is a message, not a result: it has no check box to count.
         m_list1->setEnabled(false);

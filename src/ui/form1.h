@@ -14,8 +14,10 @@ class QListWidget;
 class QMouseEvent;
 class QPushButton;
 class QScrollBar;
+class QStyle;
 class QTimer;
 class Prompts;
+class ResultItemDelegate;
 struct Module1;
 
 namespace search {
@@ -105,6 +107,7 @@ private:
     Module1& m_module;
     Prompts& m_prompts;
 
+    QStyle* m_checkBoxStyle = nullptr; // the check boxes' closer spacing
     QPushButton* m_cmd1 = nullptr;
     QPushButton* m_cmdStart = nullptr;
     QWidget* m_picture1 = nullptr;
@@ -118,6 +121,7 @@ private:
     InfoBox* m_text1 = nullptr;
     QCheckBox* m_chkOnTop = nullptr;
     QListWidget* m_list1 = nullptr;
+    ResultItemDelegate* m_list1Items = nullptr; // sizes List1's items
     QLabel* m_label3 = nullptr;
     QLabel* m_label5 = nullptr;
     std::array<QPushButton*, 2> m_cmdSelect{};

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void disabledListIgnoresThePointer();
     void badConditionChangesNothing();
     void checkAndUncheckAll();
+    void longestTitleScrollsIntoView_data();
+    void longestTitleScrollsIntoView();
     void valueKeyFilter_data();
     void valueKeyFilter();
     void closingEmptiesTheResults();
@@ -631,6 +633,41 @@ void TestForm1::checkAndUncheckAll() {
     QTest::mouseClick(w.get<QPushButton>(QStringLiteral("CmdSelect(1)")), Qt::LeftButton);
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
     QVERIFY(w.form.list1()->isVisible());
+}
+
+void TestForm1::longestTitleScrollsIntoView_data() {
+    QTest::addColumn<int>("at"); // the favorite line of the long title
+    QTest::newRow("first") << 0;
+    QTest::newRow("middle") << 1;
+    QTest::newRow("last") << 2;
+}
+
+// A title wider than the list scrolls sideways to its end, wherever it stands.
+void TestForm1::longestTitleScrollsIntoView() {
+    QFETCH(int, at);
+    const QByteArray longTitle = QByteArray("\x8a\xf9\x8d\xa5 ").repeated(30) + "end"; // 既婚 …
+    StoreFixture store;
+    QList<QByteArray> lines;
+    for (int k = 0; k < 3; ++k) {
+        const QByteArray key = QByteArray::number(200 + k);
+        lines << store.addIndex("srv.example.jp", "news", key,
+                                StoreFixture::indexLine({{3, k == at ? longTitle : "short"},
+                                                         {4, "srv.example.jp"},
+                                                         {5, "news"},
+                                                         {6, key}}));
+    }
+    store.writeFavorite(lines);
+    Window w;
+    w.choose(store.favoritePath());
+    w.combo("Combo1", 0)->setCurrentIndex(11);
+    w.search();
+    QListWidget* list = w.form.list1();
+    QCOMPARE(list->count(), 3);
+    QCoreApplication::processEvents(); // the view lays its items out later
+    const QString title = list->item(2 - at)->text();
+    QVERIFY(title.endsWith(QStringLiteral("end")));
+    QVERIFY(list->horizontalScrollBar()->maximum() + list->viewport()->width() >=
+            list->fontMetrics().horizontalAdvance(title));
 }
 
 void TestForm1::valueKeyFilter_data() {
