@@ -60,7 +60,7 @@ void runSearch(benchmark::State& state, const stowletbench::GeneratedStore& s,
     int matches = 0;
     for (auto _ : state) {
         const search::Outcome out = search::run(panel, s.favoritePath(), s.logRoot());
-        matches = out.table.resultCount;
+        matches = out.table.resultCount();
         benchmark::DoNotOptimize(matches);
     }
     state.counters["matches"] = matches;

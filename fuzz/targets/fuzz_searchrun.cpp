@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const search::Outcome out = search::run(panel, store.favorite(), store.logRoot());
     if (!out.message.isEmpty())
         return 0;
-    if (out.table.resultCount < 0 || out.table.resultCount > 2 ||
-        out.listItems.size() != std::max(1, out.table.resultCount))
+    if (out.table.resultCount() < 0 || out.table.resultCount() > 2 ||
+        out.listItems.size() != std::max(1, out.table.resultCount()))
         std::abort();
     return 0;
 }

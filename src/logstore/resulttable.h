@@ -11,18 +11,16 @@
 struct ResultTable {
     static constexpr int Capacity = 5001;
 
-    int resultCount = 0;
     QStringList resultPaths;                 // favorite list line of each match, as read
     std::vector<ThreadRecord> resultRecords; // record of each match
 
+    int resultCount() const { return static_cast<int>(resultRecords.size()); }
     void clear() {
-        resultCount = 0;
         resultPaths.clear();
         resultRecords.clear();
     }
     void append(const QString& path, ThreadRecord record) {
         resultPaths.append(path);
         resultRecords.push_back(std::move(record));
-        ++resultCount;
     }
 };

@@ -245,7 +245,7 @@ Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QStr
     if (windowPrepared)
         windowPrepared();
     outcome.table = collectMatches(check.conditions, *list.lines, logRoot);
-    if (outcome.table.resultCount == 0) {
+    if (outcome.table.resultCount() == 0) {
         outcome.listItems = QStringList{noMatchLine};
         outcome.listEnabled = false;
         outcome.infoText = noMatchPicture;
@@ -253,7 +253,7 @@ Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QStr
         for (const ThreadRecord& record : outcome.table.resultRecords)
             outcome.listItems.append(record[ThreadRecord::Title]);
     }
-    outcome.entryText = entryText(outcome.table.resultCount);
+    outcome.entryText = entryText(outcome.table.resultCount());
     return outcome;
 }
 

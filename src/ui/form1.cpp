@@ -414,7 +414,7 @@ int Form1::checkedCount() const {
 void Form1::List1_Click() {
     m_label5->setText(infotext::selectionCountText(checkedCount()));
     const int c = m_list1->currentRow();
-    if (c >= 0 && c < m_module.results.resultCount)
+    if (c >= 0 && c < m_module.results.resultCount())
         m_text1->setText(
             infotext::informationText(m_module.results.resultRecords[static_cast<size_t>(c)]));
 }
@@ -573,7 +573,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::List1_RightPress(int c) {
-    if (m_form2->isLoading() || c < 0 || c >= m_module.results.resultCount)
+    if (m_form2->isLoading() || c < 0 || c >= m_module.results.resultCount())
         return;
     // An open popup goes first: the load replaces the log it shows.
     m_form2->closePopup();

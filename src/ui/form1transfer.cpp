@@ -29,8 +29,7 @@ void Form1::Cmd2_Click() {
 void Form1::MoveStart_Click(int n) {
     // Line k of the result list shows result k.
     const ResultTable& results = m_module.results;
-    const int count = std::min({results.resultCount, static_cast<int>(results.resultRecords.size()),
-                                m_list1->count(), ResultTable::Capacity});
+    const int count = std::min(results.resultCount(), m_list1->count());
     std::vector<ThreadRecord> checked;
     for (int k = 0; k < count; ++k) {
         if (m_list1->item(k)->checkState() == Qt::Checked)

@@ -10,6 +10,12 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 class StoreFixture {
 public:
     StoreFixture() : m_root(m_dir.path()) {}

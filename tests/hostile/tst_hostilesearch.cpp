@@ -54,7 +54,7 @@ void TestHostileSearch::indexLineOfTenThousandFields() {
     fields[3] = "title";
     store.writeFavorite({store.addIndex("s", "b", "1", fields.join('\t'))});
     const search::Outcome out = searchAll(store);
-    QCOMPARE(out.table.resultCount, 1);
+    QCOMPARE(out.table.resultCount(), 1);
     const ThreadRecord& r = out.table.resultRecords[0];
     QCOMPARE(r[3], QStringLiteral("title"));
     QCOMPARE(r[20], QStringLiteral("20"));
@@ -96,7 +96,7 @@ void TestHostileSearch::linesLeadingOutOfTheTree() {
     store.writeFavorite({"..\\outside\\b\\1.idx", absolute, "s\\..\\..\\outside\\b\\1.idx",
                          QByteArray("C:\\outside\\b\\1.idx"), QByteArray(".\\s\\b\\1.idx")});
     const search::Outcome out = searchAll(store);
-    QCOMPARE(out.table.resultCount, 0);
+    QCOMPARE(out.table.resultCount(), 0);
     QCOMPARE(out.listItems, QStringList{search::noMatchLine});
 }
 

@@ -186,7 +186,7 @@ void TestSearchRun::conditions() {
     const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QCOMPARE(out.message, QString());
     QCOMPARE(keys(out.table), expected);
-    QCOMPARE(out.table.resultCount, expected.size());
+    QCOMPARE(out.table.resultCount(), expected.size());
 }
 
 void TestSearchRun::resultTableInProgramOrder() {
@@ -257,7 +257,7 @@ void TestSearchRun::badConditions() {
         search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
     QCOMPARE(out.message, message);
     QVERIFY(!prepared);
-    QCOMPARE(out.table.resultCount, 0);
+    QCOMPARE(out.table.resultCount(), 0);
 }
 
 void TestSearchRun::noMatch() {
@@ -266,7 +266,7 @@ void TestSearchRun::noMatch() {
     panel.startUp();
     apply(panel, 0, {ChoiceAll, QString(), 0, true});
     const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
-    QCOMPARE(out.table.resultCount, 0);
+    QCOMPARE(out.table.resultCount(), 0);
     QCOMPARE(out.listItems,
              QStringList{QStringLiteral(
                  "（;・∀・）! Error.存在しませんでした。検索条件を再考慮してください。")});

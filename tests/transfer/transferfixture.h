@@ -24,11 +24,6 @@
 #include <optional>
 #include <vector>
 
-inline QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // src/favorite.idx with src/log beside it, and an empty folder dst for the destination.
 class Trees {
 public:
@@ -123,7 +118,7 @@ public:
             prompts.setNextAnswer(yes ? MessageAnswer::Yes : MessageAnswer::No);
         answers.clear();
         std::vector<ThreadRecord> records;
-        const size_t count = std::min({static_cast<size_t>(results.resultCount),
+        const size_t count = std::min({static_cast<size_t>(results.resultCount()),
                                        results.resultRecords.size(), checked.size()});
         for (size_t i = 0; i < count; ++i) {
             if (checked[i])

@@ -19,11 +19,6 @@ Q_DECLARE_METATYPE(LineResult)
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // A folder holding: file, .hidden, folder/, .hiddenfolder/, loop -> loop.
 class Tree {
 public:

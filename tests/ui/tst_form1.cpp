@@ -465,7 +465,7 @@ void TestForm1::wholeSearch() {
     QVERIFY(w.form.cmd2()->isEnabled());
     QVERIFY(!w.form.moveStart(0)->isEnabled());
     QVERIFY(!w.form.moveStart(1)->isEnabled());
-    QCOMPARE(w.module.results.resultCount, 2);
+    QCOMPARE(w.module.results.resultCount(), 2);
 
     // Unchecking the first match and clicking the second shows its information.
     QListWidget* list = w.form.list1();
@@ -714,7 +714,7 @@ void TestForm1::closingEmptiesTheResults() {
     QWidget other;
     other.show();
     QVERIFY(w.form.close());
-    QCOMPARE(w.module.results.resultCount, 0);
+    QCOMPARE(w.module.results.resultCount(), 0);
     QVERIFY(w.module.results.resultRecords.empty());
     QVERIFY(w.module.results.resultPaths.isEmpty());
     QVERIFY(!other.isVisible());

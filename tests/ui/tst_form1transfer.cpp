@@ -32,11 +32,6 @@ const QStringList moveBoxes{box("ok", backup), box("yesno", confirm, confirmTitl
                             box("yesno", removeEmptied), box("ok", moveDone)};
 } // namespace expected
 
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // Every file below a folder, hidden ones included, by its path relative to the folder.
 QMap<QString, QByteArray> filesBelow(const QString& folder) {
     QMap<QString, QByteArray> files;
