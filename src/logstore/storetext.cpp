@@ -1,13 +1,8 @@
 #include "storetext.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/regularfile.h"
 
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <QFile>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -160,31 +155,13 @@ std::optional<QString> readFirstLine(const QString& path) {
         bytes.truncate(cr);
         return decode(bytes);
     };
-#ifdef Q_OS_WIN
-    if (!QFileInfo(path).isFile() || QFileInfo(path).isHidden())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Thousands of index files are read per search: plain system calls, and no more than the
+    // first line. Hidden and system files count as missing.
+    platform::RegularFile file;
+    if (!file.open(path))
         return std::nullopt;
     for (;;) {
         const qint64 got = file.read(block, sizeof block);
-#else
-    // Thousands of index files are read per search: plain system calls, one fstat for the
-    // regular-file test, and no more than the first line.
-    // O_NONBLOCK: a FIFO planted under an index name must not hang the search.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-#endif
         if (got < 0)
             return std::nullopt;
         if (got == 0)

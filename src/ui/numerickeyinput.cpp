@@ -1,6 +1,7 @@
 #include "numerickeyinput.h"
 
 #include "numerickeyfilter.h"
+#include "platform/desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,6 +63,6 @@ bool NumericKeyInput::eventFilter(QObject* watched, QEvent* event) {
     }
     if (accepted)
         return false;
-    QApplication::beep();
+    platform::beep();
     return true;
 }

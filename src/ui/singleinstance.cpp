@@ -1,28 +1,19 @@
 #include "singleinstance.h"
 
+#include "platform/desktop.h"
+#include "platform/useridentity.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
 
 const QByteArray FrontRequest = QByteArrayLiteral("front\n");
 const QByteArray FrontDone = QByteArrayLiteral("ok\n");
 constexpr int WaitMs = 3000;
-
-QString userId() {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERDOMAIN") + u'\\' + qEnvironmentVariable("USERNAME");
-#endif
-}
 
 } // namespace
 
@@ -32,7 +23,9 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::serverName() {
     const QByteArray hash =
-        QCryptographicHash::hash(userId().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        QCryptographicHash::hash(platform::userIdentity().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
     return QStringLiteral("stowlet-") + QString::fromLatin1(hash);
 }
 
@@ -65,6 +58,8 @@ bool SingleInstance::askRunningInstance() {
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(WaitMs))
         return false;
+    // The running instance may take the foreground from this start, which holds it now.
+    platform::allowHandoverToFront();
     socket.write(FrontRequest);
     if (!socket.waitForBytesWritten(WaitMs))
         return false;
