@@ -1,6 +1,6 @@
 #include "nativepath.h"
 
-#include <QDir>
+#include <QList>
 
 namespace platform {
 namespace {
@@ -49,14 +49,40 @@ QString extendedPath(const QString& absolutePath) {
     const QStringView path(absolutePath);
     if (path.startsWith(u"\\\\?\\"))
         return absolutePath;
-    if (hasDrive(path) && path.size() >= 3 && isSlash(path[2]))
-        return QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
-    if (shareLength(path) > 0) {
-        // cleanPath keeps the two leading slashes of a network path.
-        const QString clean = QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
-        return QStringLiteral("\\\\?\\UNC\\") + clean.mid(2);
+    QString head;
+    qsizetype rest = 0;
+    if (hasDrive(path) && path.size() >= 3 && isSlash(path[2])) {
+        head = QStringLiteral("\\\\?\\") + path.left(2).toString();
+        rest = 3;
+    } else if (const qsizetype share = shareLength(path)) {
+        head = QStringLiteral("\\\\?\\UNC\\") + path.sliced(2, share - 2).toString();
+        head.replace(u'/', u'\\');
+        rest = share;
+    } else {
+        QString plain = absolutePath;
+        return plain.replace(u'/', u'\\');
     }
-    return QDir::toNativeSeparators(absolutePath);
+    // The extended form is taken literally, so "." and ".." are resolved here.
+    QList<QStringView> parts;
+    for (QStringView part : path.sliced(rest).tokenize(u'/', Qt::SkipEmptyParts)) {
+        for (QStringView name : part.tokenize(u'\\', Qt::SkipEmptyParts)) {
+            if (name == u".")
+                continue;
+            if (name == u"..") {
+                if (!parts.isEmpty())
+                    parts.removeLast();
+                continue;
+            }
+            parts.append(name);
+        }
+    }
+    QString result = head + u'\\';
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            result += u'\\';
+        result += parts[i];
+    }
+    return result;
 }
 
 bool isWindowsFileName(QStringView name) {

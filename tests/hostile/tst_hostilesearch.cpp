@@ -5,11 +5,9 @@
 #include "search/searchrun.h"
 
 #include "../common/storefixture.h"
+#include "../common/testsystem.h"
 
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestHostileSearch : public QObject {
     Q_OBJECT
@@ -65,11 +63,17 @@ void TestHostileSearch::strangeIndexFiles() {
     StoreFixture store;
     const QString board = store.logRoot() + QStringLiteral("/s/b");
     QDir().mkpath(board + QStringLiteral("/dir.idx"));
-    QVERIFY(::mkfifo(QFile::encodeName(board + QStringLiteral("/fifo.idx")).constData(), 0600) ==
-            0);
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board + QStringLiteral("/zero.idx")));
-    QVERIFY(
-        QFile::link(board + QStringLiteral("/nowhere"), board + QStringLiteral("/dangling.idx")));
+    // Windows has neither FIFOs nor names leading to devices: those entries stay missing there.
+    for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("/fifo.idx")),
+                               testsystem::makeDeviceAlias(board + QStringLiteral("/zero.idx"))}) {
+        if (testsystem::name() == u"posix")
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else if (!why.isEmpty())
+            qInfo("not tried here: %s", qPrintable(why));
+    }
+    const QString why = testsystem::makeSymlink(board + QStringLiteral("/nowhere"),
+                                                board + QStringLiteral("/dangling.idx"));
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     StoreFixture::writeFile(board + QStringLiteral("/nul.idx"),
                             QByteArray("0\t0\t0\tnul\0here\xff\x80\tx", 19) + "\r\n");
     // A first line of 10 MB without any line end.

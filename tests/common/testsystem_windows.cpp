@@ -1,0 +1,156 @@
+#include "testsystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace testsystem {
+namespace {
+
+std::wstring native(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+}
+
+QString failure(const char* what) {
+    return QString::fromLatin1(what) + QStringLiteral(" failed: error ") +
+           QString::number(GetLastError());
+}
+
+struct HandleHolder : Holder {
+    explicit HandleHolder(HANDLE h) : handle(h) {}
+    ~HandleHolder() override { CloseHandle(handle); }
+    HANDLE handle;
+};
+
+struct SubstDrive : DriveMapping {
+    ~SubstDrive() override {
+        if (drive.isEmpty())
+            return;
+        const std::wstring device = drive.toStdWString();
+        DefineDosDeviceW(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
+    }
+};
+
+} // namespace
+
+QString name() {
+    return QStringLiteral("windows");
+}
+
+std::optional<qint64> systemFreeBytes(const QString& path) {
+    ULARGE_INTEGER bytes{};
+    if (!GetDiskFreeSpaceExW(native(path).c_str(), &bytes, nullptr, nullptr))
+        return std::nullopt;
+    return static_cast<qint64>(bytes.QuadPart);
+}
+
+QString makeSymlink(const QString& target, const QString& link) {
+    // Relative targets stay relative, as a loop needs.
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    const QFileInfo resolved(QFileInfo(link).dir(), target);
+    DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (resolved.isDir() || !resolved.exists())
+        flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+    return CreateSymbolicLinkW(native(link).c_str(), to.c_str(), flags)
+               ? QString()
+               : failure("CreateSymbolicLink");
+}
+
+QString makeHardLink(const QString& existing, const QString& link) {
+    return CreateHardLinkW(native(link).c_str(), native(existing).c_str(), nullptr)
+               ? QString()
+               : failure("CreateHardLink");
+}
+
+QString makeFifo(const QString&) {
+    return QStringLiteral("Windows has no FIFOs in its file system");
+}
+
+QString makeDeviceAlias(const QString&) {
+    return QStringLiteral("Windows file names cannot lead to a device");
+}
+
+bool setReadOnly(const QString& path, bool on) {
+    const std::wstring name = native(path);
+    const DWORD word = GetFileAttributesW(name.c_str());
+    if (word == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD wanted = on ? (word | FILE_ATTRIBUTE_READONLY) : (word & ~FILE_ATTRIBUTE_READONLY);
+    return SetFileAttributesW(name.c_str(), wanted) != 0;
+}
+
+bool setAttributeWord(const QString& path, int word) {
+    return SetFileAttributesW(native(path).c_str(),
+                              word == 0 ? FILE_ATTRIBUTE_NORMAL : static_cast<DWORD>(word)) != 0;
+}
+
+QString readOnlyHolds(const QString& folder) {
+    // Wine run by root writes read-only files all the same; ask the system rather than guess.
+    const QString probe = folder + QStringLiteral("/read-only-probe");
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write a probe file");
+    file.close();
+    setReadOnly(probe, true);
+    const HANDLE h = CreateFileW(native(probe).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    const bool writable = h != INVALID_HANDLE_VALUE;
+    if (writable)
+        CloseHandle(h);
+    setReadOnly(probe, false);
+    QFile::remove(probe);
+    return writable ? QStringLiteral("read-only files are writable for this user (root under Wine)")
+                    : QString();
+}
+
+std::unique_ptr<Holder> holdWithoutSharing(const QString& path, QString* why) {
+    const HANDLE h =
+        CreateFileW(native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *why = failure("CreateFile without sharing");
+        return nullptr;
+    }
+    return std::make_unique<HandleHolder>(h);
+}
+
+QString shortName(const QString& folder, QString* why) {
+    wchar_t buffer[1024];
+    const DWORD n = GetShortPathNameW(native(folder).c_str(), buffer, 1024);
+    if (n == 0 || n >= 1024) {
+        *why = failure("GetShortPathName");
+        return QString();
+    }
+    const QString result = QDir::fromNativeSeparators(QString::fromWCharArray(buffer, int(n)));
+    if (result.compare(QFileInfo(folder).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+        *why = QStringLiteral("this file system gives the folder no short name");
+        return QString();
+    }
+    return result;
+}
+
+std::unique_ptr<DriveMapping> mapDrive(const QString& folder, QString* why) {
+    // The last free letter, as subst users pick them.
+    const DWORD used = GetLogicalDrives();
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        if (used & (1u << (letter - 'A')))
+            continue;
+        auto mapping = std::make_unique<SubstDrive>();
+        mapping->drive = QChar::fromLatin1(letter) + QStringLiteral(":");
+        const std::wstring device = mapping->drive.toStdWString();
+        if (!DefineDosDeviceW(0, device.c_str(), native(folder).c_str())) {
+            mapping->drive.clear();
+            *why = failure("DefineDosDevice");
+            return nullptr;
+        }
+        return mapping;
+    }
+    *why = QStringLiteral("no free drive letter");
+    return nullptr;
+}
+
+} // namespace testsystem
