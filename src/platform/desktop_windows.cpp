@@ -1,6 +1,7 @@
 #include "desktop.h"
 
 #include <QCursor>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -40,6 +41,9 @@ QPoint cursorPos() {
 }
 
 bool openWebAddress(const QUrl& address) {
+    // Without Windows' own desktop (offscreen), Qt's handlers take the address, as on POSIX.
+    if (!nativeWindows())
+        return QDesktopServices::openUrl(address);
     const std::wstring text = address.toString(QUrl::FullyEncoded).toStdWString();
     const auto result = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

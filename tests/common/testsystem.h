@@ -23,8 +23,9 @@ QString makeDeviceAlias(const QString& link);
 
 // Sets or clears read-only: the attribute on Windows, the owner's write bit on POSIX.
 bool setReadOnly(const QString& path, bool on);
-// Sets the attribute word as it stands (Windows only; false elsewhere).
-bool setAttributeWord(const QString& path, int word);
+// Sets the attribute word as it stands (Windows only; false elsewhere). Empty when the
+// system then reports that very word, else why not (Wine keeps the archive bit on files).
+QString setAttributeWord(const QString& path, int word);
 // Empty when this user is stopped by read-only files (root is not; nor is root under Wine).
 QString readOnlyHolds(const QString& folder);
 
@@ -48,3 +49,15 @@ struct DriveMapping {
 std::unique_ptr<DriveMapping> mapDrive(const QString& folder, QString* why);
 
 } // namespace testsystem
+
+// Skips a case when the system cannot make what it needs; on POSIX every maker works, so
+// there a reason is a failure.
+#define TESTSYSTEM_MADE_OR_SKIP(reason)                                                            \
+    do {                                                                                           \
+        const QString why_ = (reason);                                                             \
+        if (!why_.isEmpty()) {                                                                     \
+            if (testsystem::name() == u"posix")                                                    \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
+    } while (false)

@@ -59,8 +59,8 @@ bool setReadOnly(const QString& path, bool on) {
     return ::chmod(native(path).constData(), mode & 07777) == 0;
 }
 
-bool setAttributeWord(const QString&, int) {
-    return false;
+QString setAttributeWord(const QString&, int) {
+    return QStringLiteral("POSIX has no attribute words");
 }
 
 QString readOnlyHolds(const QString&) {

@@ -56,9 +56,13 @@ QString makeSymlink(const QString& target, const QString& link) {
     DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
     if (resolved.isDir() || !resolved.exists())
         flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
-    return CreateSymbolicLinkW(native(link).c_str(), to.c_str(), flags)
-               ? QString()
-               : failure("CreateSymbolicLink");
+    if (!CreateSymbolicLinkW(native(link).c_str(), to.c_str(), flags))
+        return failure("CreateSymbolicLink");
+    // Wine answers success and makes nothing.
+    if (GetFileAttributesW(native(link).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() != ERROR_CANT_RESOLVE_FILENAME)
+        return QStringLiteral("CreateSymbolicLink made no link here (Wine)");
+    return QString();
 }
 
 QString makeHardLink(const QString& existing, const QString& link) {
@@ -84,9 +88,17 @@ bool setReadOnly(const QString& path, bool on) {
     return SetFileAttributesW(name.c_str(), wanted) != 0;
 }
 
-bool setAttributeWord(const QString& path, int word) {
-    return SetFileAttributesW(native(path).c_str(),
-                              word == 0 ? FILE_ATTRIBUTE_NORMAL : static_cast<DWORD>(word)) != 0;
+QString setAttributeWord(const QString& path, int word) {
+    const std::wstring name = native(path);
+    if (!SetFileAttributesW(name.c_str(),
+                            word == 0 ? FILE_ATTRIBUTE_NORMAL : static_cast<DWORD>(word)))
+        return failure("SetFileAttributes");
+    const DWORD now = GetFileAttributesW(name.c_str()) & 0x37;
+    if (now != static_cast<DWORD>(word))
+        return QStringLiteral("the system reports the word ") + QString::number(now) +
+               QStringLiteral(" after setting ") + QString::number(word) +
+               QStringLiteral(" (Wine keeps the archive bit on every file)");
+    return QString();
 }
 
 QString readOnlyHolds(const QString& folder) {
@@ -145,6 +157,11 @@ std::unique_ptr<DriveMapping> mapDrive(const QString& folder, QString* why) {
         if (!DefineDosDeviceW(0, device.c_str(), native(folder).c_str())) {
             mapping->drive.clear();
             *why = failure("DefineDosDevice");
+            return nullptr;
+        }
+        // Wine answers success and maps nothing.
+        if (GetDiskFreeSpaceExW((device + L"\\").c_str(), nullptr, nullptr, nullptr) == 0) {
+            *why = QStringLiteral("DefineDosDevice made no usable drive here (Wine)");
             return nullptr;
         }
         return mapping;

@@ -73,8 +73,11 @@ void TestHostileSearch::strangeIndexFiles() {
     }
     const QString why = testsystem::makeSymlink(board + QStringLiteral("/nowhere"),
                                                 board + QStringLiteral("/dangling.idx"));
-    QVERIFY2(why.isEmpty(), qPrintable(why));
-    StoreFixture::writeFile(board + QStringLiteral("/nul.idx"),
+    if (testsystem::name() == u"posix")
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    else if (!why.isEmpty())
+        qInfo("not tried here: %s", qPrintable(why));
+    StoreFixture::writeFile(board + QStringLiteral("/nulbyte.idx"),
                             QByteArray("0\t0\t0\tnul\0here\xff\x80\tx", 19) + "\r\n");
     // A first line of 10 MB without any line end.
     StoreFixture::writeFile(board + QStringLiteral("/huge.idx"),
@@ -82,7 +85,7 @@ void TestHostileSearch::strangeIndexFiles() {
     const QByteArray good =
         store.addIndex("s", "b", "good", StoreFixture::indexLine({{3, "good"}}));
     store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\zero.idx", "s\\b\\dangling.idx",
-                         "s\\b\\nul.idx", "s\\b\\huge.idx", good});
+                         "s\\b\\nulbyte.idx", "s\\b\\huge.idx", good});
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.message, QString());
     QCOMPARE(out.listItems.size(), 3);

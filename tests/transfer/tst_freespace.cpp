@@ -107,9 +107,9 @@ void TestFreeSpace::failsRatherThanReadingZero() {
     if (!system.isEmpty() && system != testsystem::name())
         QSKIP(qPrintable(QStringLiteral("this fault exists only on ") + system));
     QTemporaryDir dir;
-    const QString why =
-        testsystem::makeSymlink(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop"));
-    QVERIFY2(why.isEmpty(), qPrintable(why));
+    if (relative.startsWith(u"loop"))
+        TESTSYSTEM_MADE_OR_SKIP(
+            testsystem::makeSymlink(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop")));
     const QString path = !absolute.isEmpty() ? absolute
                          : relative.isNull() ? QString()
                                              : dir.path() + u'/' + relative;

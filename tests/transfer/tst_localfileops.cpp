@@ -30,8 +30,10 @@ public:
         StoreFixture::writeFile(path(QStringLiteral(".hidden")), "secret");
         QDir().mkpath(path(QStringLiteral("folder")));
         QDir().mkpath(path(QStringLiteral(".hiddenfolder")));
-        testsystem::makeSymlink(QStringLiteral("loop"), path(QStringLiteral("loop")));
+        hasLoop =
+            testsystem::makeSymlink(QStringLiteral("loop"), path(QStringLiteral("loop"))).isEmpty();
     }
+    bool hasLoop = false; // Wine makes no links
     QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
     QString root() const { return m_dir.path(); }
 
@@ -119,7 +121,7 @@ void TestLocalFileOps::existence() {
     LocalFileOperations ops;
     const QString path = relative.isNull() ? QString() : tree.path(relative);
     if (attributes >= 0)
-        QVERIFY(testsystem::setAttributeWord(path, attributes));
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, attributes));
     auto expected = [](int v) { return v < 0 ? std::nullopt : std::optional<bool>(v == 1); };
     QCOMPARE(ops.fileExists(path), expected(file));
     QCOMPARE(ops.entryExists(path), expected(entry));
@@ -162,13 +164,18 @@ void TestLocalFileOps::copy() {
     StoreFixture::writeFile(root + QStringLiteral("src/file"), content);
     StoreFixture::writeFile(root + QStringLiteral("out/old"), QByteArray(1000, 'o'));
     QDir().mkpath(root + QStringLiteral("out/folder"));
-    for (const QString& why :
-         {testsystem::makeSymlink(root + QStringLiteral("src"), root + QStringLiteral("alias")),
-          testsystem::makeSymlink(root + QStringLiteral("src/file"),
-                                  root + QStringLiteral("out/link")),
-          testsystem::makeHardLink(root + QStringLiteral("src/file"),
-                                   root + QStringLiteral("out/hard"))})
-        QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString alias =
+        testsystem::makeSymlink(root + QStringLiteral("src"), root + QStringLiteral("alias"));
+    const QString link = testsystem::makeSymlink(root + QStringLiteral("src/file"),
+                                                 root + QStringLiteral("out/link"));
+    const QString hard = testsystem::makeHardLink(root + QStringLiteral("src/file"),
+                                                  root + QStringLiteral("out/hard"));
+    if (target.startsWith(u"alias/"))
+        TESTSYSTEM_MADE_OR_SKIP(alias);
+    else if (target == u"out/link")
+        TESTSYSTEM_MADE_OR_SKIP(link);
+    else if (target == u"out/hard")
+        TESTSYSTEM_MADE_OR_SKIP(hard);
     LocalFileOperations ops;
 
     QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target, false), result);
@@ -247,7 +254,7 @@ void TestLocalFileOps::lengthAndAttributes() {
     Tree tree;
     const QString path = tree.path(relative);
     if (mode >= 0 && testsystem::name() == u"windows")
-        QVERIFY(testsystem::setAttributeWord(path, mode));
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, mode));
     else if (mode >= 0)
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(posixPermissions(mode))));
     LocalFileOperations ops;
@@ -273,9 +280,11 @@ void TestLocalFileOps::listsAndRemovesOnlyEmptyFolders() {
     std::optional<QStringList> names = ops.listFolder(tree.root());
     QVERIFY(names);
     names->sort();
-    QCOMPARE(*names, (QStringList{QStringLiteral(".hidden"), QStringLiteral(".hiddenfolder"),
-                                  QStringLiteral("file"), QStringLiteral("folder"),
-                                  QStringLiteral("loop")}));
+    QStringList all{QStringLiteral(".hidden"), QStringLiteral(".hiddenfolder"),
+                    QStringLiteral("file"), QStringLiteral("folder")};
+    if (tree.hasLoop)
+        all.append(QStringLiteral("loop"));
+    QCOMPARE(*names, all);
     QCOMPARE(ops.listFolder(tree.path(QStringLiteral("folder"))),
              std::optional<QStringList>(QStringList()));
     QCOMPARE(ops.listFolder(tree.path(QStringLiteral("none"))), std::nullopt);

@@ -47,8 +47,7 @@ void TestTransferFaults::destinationIsTheSourceByAnotherPath() {
     std::unique_ptr<testsystem::DriveMapping> drive;
     if (spelling == u"link") {
         alias = s.trees.root() + QStringLiteral("/alias");
-        why = testsystem::makeSymlink(s.trees.sourceFolder(), alias);
-        QVERIFY2(why.isEmpty(), qPrintable(why));
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::makeSymlink(s.trees.sourceFolder(), alias));
     } else if (spelling == u"letter case") {
         if (testsystem::name() != u"windows")
             QSKIP("POSIX file names are case-sensitive: another case is another folder");
@@ -188,7 +187,7 @@ void TestTransferFaults::readOnlyIndex() {
     const QString index = QStringLiteral("src/log/s/b/1.idx");
     const QString indexFile = s.trees.source(QStringLiteral("s/b/1.idx"));
     if (realWord != 0 && testsystem::name() == u"windows")
-        QVERIFY(testsystem::setAttributeWord(indexFile, realWord));
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(indexFile, realWord));
     else if (realWord != 0)
         QVERIFY(testsystem::setReadOnly(indexFile, true));
     if (inject33)
@@ -297,6 +296,9 @@ void TestTransferFaults::unsafeRecordIsLeftAlone() {
     const QString decoyBase = QDir::cleanPath(s.trees.logRoot() + u'/' + decoy);
     StoreFixture::writeFile(decoyBase + QStringLiteral(".idx"), "decoy index\r\n");
     StoreFixture::writeFile(decoyBase + QStringLiteral(".dat"), "decoy log\r\n");
+    const bool decoyMade = QFile::exists(decoyBase + QStringLiteral(".dat"));
+    if (testsystem::name() == u"posix")
+        QVERIFY(decoyMade);
     s.use(
         {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
          Trees::record(server, board, key),
@@ -313,8 +315,11 @@ void TestTransferFaults::unsafeRecordIsLeftAlone() {
              (QStringList{QStringLiteral("list.idx"), QStringLiteral("log/s/a/1.dat"),
                           QStringLiteral("log/s/a/1.idx"), QStringLiteral("log/s/c/3.dat"),
                           QStringLiteral("log/s/c/3.idx")}));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
+    // Windows allows no file of some of these names, so there is no decoy to protect there.
+    if (decoyMade) {
+        QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
+        QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
+    }
     checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", true);
     checkTransferred(s, QStringLiteral("s/c/3"), "C\r\n", true);
 }
