@@ -266,9 +266,11 @@ stage_test() {
     local dirs
     dirs="$(winpath "$qt_prefix/bin");$(winpath "$icu_prefix/bin");$(winpath "$mingw_gcc_dir");$(winpath "$mingw_sysroot/lib")"
     local rc=0
+    # Wine passes QT_ variables on only as WINEQT_. Offscreen draws with Qt's own font
+    # files: the IPA fonts the Linux scripts install.
     WINEPATH="$dirs" WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
         WINEQT_PLUGIN_PATH="$(winpath "$qt_prefix/plugins")" \
-        STOWLET_TEST_ZIP="$dist/stowlet-windows-x64.zip" \
+        WINEQT_QPA_FONTDIR="$(winpath /usr/share/fonts/opentype/ipafont-gothic)" \
         ctest --test-dir "$build" --output-on-failure -j4 --timeout 600 || rc=$?
     wine_session_end
     stop_xvfb

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QTimer>
 
 namespace {
 
@@ -79,6 +80,11 @@ void SingleInstance::answer() {
                 Q_EMIT frontRequested();
                 socket->write(FrontDone);
                 socket->flush();
+                // The asking start hangs up once it has read the answer. Hanging up first
+                // could drop the unread answer (a Windows pipe does), and the asking start
+                // would then take itself for the first one.
+                QTimer::singleShot(WaitMs, socket, [socket] { socket->abort(); });
+                return;
             }
             socket->disconnectFromServer();
         });

@@ -93,8 +93,9 @@ QString setAttributeWord(const QString& path, int word) {
     if (!SetFileAttributesW(name.c_str(),
                             word == 0 ? FILE_ATTRIBUTE_NORMAL : static_cast<DWORD>(word)))
         return failure("SetFileAttributes");
-    const DWORD now = GetFileAttributesW(name.c_str()) & 0x37;
-    if (now != static_cast<DWORD>(word))
+    // The directory bit is the file system's own; it is not set, only read.
+    const DWORD now = GetFileAttributesW(name.c_str()) & 0x27;
+    if (now != (static_cast<DWORD>(word) & 0x27))
         return QStringLiteral("the system reports the word ") + QString::number(now) +
                QStringLiteral(" after setting ") + QString::number(word) +
                QStringLiteral(" (Wine keeps the archive bit on every file)");

@@ -105,8 +105,9 @@ void TestLocalFileOps::existence_data() {
         QTest::newRow("link loop") << QStringLiteral("loop/x") << -1 << -1 << -1;
     // The attributes of Windows, which POSIX has not.
     if (testsystem::name() == u"windows") {
-        QTest::newRow("hidden attribute") << QStringLiteral("file") << 0 << 0 << 2;
-        QTest::newRow("system attribute") << QStringLiteral("file") << 0 << 0 << 4;
+        // With the archive bit, as files usually carry it.
+        QTest::newRow("hidden attribute") << QStringLiteral("file") << 0 << 0 << 34;
+        QTest::newRow("system attribute") << QStringLiteral("file") << 0 << 0 << 36;
         QTest::newRow("hidden folder attribute") << QStringLiteral("folder") << 0 << 0 << 2;
         QTest::newRow("read-only, archive") << QStringLiteral("file") << 1 << 1 << 33;
     }
