@@ -25,4 +25,8 @@ void beep();
 // Lets the instance this start hands over to bring its own window to the front.
 void allowHandoverToFront();
 
+// Makes a shown window the one the user works in, as far as the system allows it (Windows
+// does once the start that handed over has allowed it).
+void bringToFront(QWindow* window);
+
 } // namespace platform

@@ -24,4 +24,6 @@ void beep() {
 
 void allowHandoverToFront() {}
 
+void bringToFront(QWindow*) {}
+
 } // namespace platform

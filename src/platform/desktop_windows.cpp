@@ -59,4 +59,9 @@ void allowHandoverToFront() {
     AllowSetForegroundWindow(ASFW_ANY);
 }
 
+void bringToFront(QWindow* window) {
+    if (window && nativeWindows() && window->handle())
+        SetForegroundWindow(reinterpret_cast<HWND>(window->winId()));
+}
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "infotext.h"
 #include "module1.h"
 #include "numerickeyinput.h"
+#include "platform/desktop.h"
 #include "search/searchrun.h"
 #include "windowsystem.h"
 
@@ -377,6 +378,7 @@ void Form1::comeToFront() {
     show();
     raise();
     activateWindow();
+    platform::bringToFront(windowHandle());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
