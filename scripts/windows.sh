@@ -218,17 +218,28 @@ wine_session() {
     wineserver -p
     "$wine" wineboot -i >/dev/null 2>&1
     # Without a window manager Wine waits for every hidden window; unmanaged windows don't.
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    # The Japanese font the Linux scripts install, for Qt's font database under Wine.
+    # The Japanese font the Linux scripts install is registered in the prefix and stands in
+    # for the dialog fonts of a Japanese Windows (Wine has no Tahoma or MS UI Gothic).
     local font
-    for font in /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf \
-        /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf; do
-        [ -f "$font" ] && cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    for font in ipagp ipag; do
+        cp "/usr/share/fonts/opentype/ipafont-gothic/$font.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
     done
-    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
-        /v 'IPAPGothic (TrueType)' /t REG_SZ /d ipagp.ttf /f >/dev/null 2>&1
-    "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
-        /v 'IPAGothic (TrueType)' /t REG_SZ /d ipag.ttf /f >/dev/null 2>&1
+    cat >"$WINEPREFIX/stowlet.reg" <<'EOF'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]
+"IPAPGothic (TrueType)"="ipagp.ttf"
+"IPAGothic (TrueType)"="ipag.ttf"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="IPAPGothic"
+"MS Shell Dlg 2"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+EOF
+    "$wine" regedit /S "$(winpath "$WINEPREFIX/stowlet.reg")" >/dev/null 2>&1
 }
 
 wine_session_end() {
