@@ -6,9 +6,10 @@
 #   bash scripts/windows.sh STAGE...   only these stages (and the Qt/ICU cache if missing):
 #     deps        packages, then Qt and ICU for Windows into the cache
 #     build       cross-build Stowlet into build/windows
-#     test        build, then the whole suite under Wine
-#     zip         build, then dist/stowlet-windows-x64.zip and its start in an empty prefix
-#     screenshot  zip, then dist/stowlet-windows.png of the sample store
+#     test        build, the whole suite under Wine, then the zip and its start from an
+#                 empty Wine prefix (what CI runs)
+#     zip         build, then dist/stowlet-windows-x64.zip and its start
+#     screenshot  zip, then dist/stowlet-windows.png and -popup.png of the sample store
 #
 # Qt and ICU are built once per machine into ${STOWLET_WINDOWS_CACHE:-/var/cache/stowlet-windows},
 # under a key made of their versions and a hash of the recipe below.
@@ -18,7 +19,12 @@ root=$PWD
 . scripts/lib/packages.sh
 
 jobs=${STOWLET_WINDOWS_JOBS:-$(nproc)}
-cache_root=${STOWLET_WINDOWS_CACHE:-/var/cache/stowlet-windows}
+# Beside the system's caches; a user who may not write there keeps it in their own.
+default_cache=/var/cache/stowlet-windows
+if [ "$(id -u)" -ne 0 ] && ! { mkdir -p "$default_cache" 2>/dev/null && [ -w "$default_cache" ]; }; then
+    default_cache=${XDG_CACHE_HOME:-$HOME/.cache}/stowlet-windows
+fi
+cache_root=${STOWLET_WINDOWS_CACHE:-$default_cache}
 build=$root/build/windows
 dist=$root/dist
 wine=/usr/lib/wine/wine64
@@ -134,14 +140,16 @@ ensure_deb_src() {
         return 0
     fi
     echo "Adding deb-src entries beside the deb ones"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >/etc/apt/sources.list.d/stowlet-deb-src.sources
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/stowlet-deb-src.sources >/dev/null
     else
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list \
-            >/etc/apt/sources.list.d/stowlet-deb-src.list
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list |
+            "${sudo[@]}" tee /etc/apt/sources.list.d/stowlet-deb-src.list >/dev/null
     fi
-    DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 }
 
 stage_packages() {
@@ -157,6 +165,8 @@ stage_cache() {
         return 0
     fi
     mkdir -p "$cache_root"
+    # Builds that failed or were stopped long ago.
+    find "$cache_root" -maxdepth 1 -name '*.partial.*' -mmin +720 -exec rm -rf {} + 2>/dev/null || true
     local tmp
     tmp=$(mktemp -d "$cache_root/$cache_key.partial.XXXXXX")
     # Both are configured for their final prefixes and installed under $tmp/root, which is
