@@ -72,6 +72,11 @@ bool LocalFileOperations::removeFolder(const QString& path) {
 bool LocalFileOperations::openList(const QString& path) {
     closeList();
     m_lineEndPending = false;
+    // A list marked read-only stays as it is, also for a user the system would let write it
+    // (root, or root under Wine).
+    if (const std::optional<int> word = platform::attributeWord(path);
+        word && (*word & attribute::ReadOnly))
+        return false;
     auto file = std::make_unique<QFile>(path);
     // Unbuffered, so that a failed line cannot be written later from a buffer.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))

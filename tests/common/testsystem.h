@@ -26,8 +26,6 @@ bool setReadOnly(const QString& path, bool on);
 // Sets the attribute word as it stands (Windows only; false elsewhere). Empty when the
 // system then reports that very word, else why not (Wine keeps the archive bit on files).
 QString setAttributeWord(const QString& path, int word);
-// Empty when this user is stopped by read-only files (root is not; nor is root under Wine).
-QString readOnlyHolds(const QString& folder);
 
 // A file held open without sharing until the holder is gone; nothing where the system has
 // no such locks (POSIX), with the reason in *why.

@@ -63,11 +63,6 @@ QString setAttributeWord(const QString&, int) {
     return QStringLiteral("POSIX has no attribute words");
 }
 
-QString readOnlyHolds(const QString&) {
-    return ::geteuid() == 0 ? QStringLiteral("file permissions do not stop root from writing")
-                            : QString();
-}
-
 std::unique_ptr<Holder> holdWithoutSharing(const QString&, QString* why) {
     *why = QStringLiteral("POSIX has no sharing modes: an open file never stops a copy");
     return nullptr;

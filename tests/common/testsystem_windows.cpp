@@ -102,25 +102,6 @@ QString setAttributeWord(const QString& path, int word) {
     return QString();
 }
 
-QString readOnlyHolds(const QString& folder) {
-    // Wine run by root writes read-only files all the same; ask the system rather than guess.
-    const QString probe = folder + QStringLiteral("/read-only-probe");
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write a probe file");
-    file.close();
-    setReadOnly(probe, true);
-    const HANDLE h = CreateFileW(native(probe).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    const bool writable = h != INVALID_HANDLE_VALUE;
-    if (writable)
-        CloseHandle(h);
-    setReadOnly(probe, false);
-    QFile::remove(probe);
-    return writable ? QStringLiteral("read-only files are writable for this user (root under Wine)")
-                    : QString();
-}
-
 std::unique_ptr<Holder> holdWithoutSharing(const QString& path, QString* why) {
     const HANDLE h =
         CreateFileW(native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

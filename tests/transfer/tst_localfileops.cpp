@@ -350,9 +350,8 @@ void TestLocalFileOps::listThatCannotBeOpened() {
 }
 
 void TestLocalFileOps::readOnlyList() {
+    // Refused even where the system would let this user write it (root).
     QTemporaryDir dir;
-    if (const QString why = testsystem::readOnlyHolds(dir.path()); !why.isEmpty())
-        QSKIP(qPrintable(why));
     const QString list = dir.path() + QStringLiteral("/list.idx");
     StoreFixture::writeFile(list, "x\r\n");
     QVERIFY(testsystem::setReadOnly(list, true));
