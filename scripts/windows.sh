@@ -31,10 +31,6 @@ wine=/usr/lib/wine/wine64
 mingw_sysroot=/usr/x86_64-w64-mingw32
 mingw_gcc_dir=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
 
-WINDOWS_PACKAGES=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64 wine
-    ninja-build imagemagick xvfb xauth xdotool dpkg-dev zip unzip qt6-translations-l10n
-    fonts-ipafont-gothic)
-
 current_stage=
 stage_start=0
 trap 'rc=$?; if [ $rc -ne 0 ] && [ -n "$current_stage" ]; then echo "== FAILED in stage: $current_stage (exit $rc)" >&2; fi' EXIT

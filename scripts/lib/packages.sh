@@ -7,6 +7,11 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qp
 TEST_PACKAGES=(xvfb xauth libbenchmark-dev clang)
 # A Japanese font so that the texts and emoticons of the windows render.
 RUN_PACKAGES=(fonts-noto-cjk)
+# The Windows build (scripts/windows.sh): cross compilers, Wine for the tests, dpkg-dev for
+# Debian's Qt and ICU sources, Qt's Japanese texts and IPA P Gothic for the zip and its tests.
+WINDOWS_PACKAGES=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64 wine
+    ninja-build dpkg-dev xvfb xauth xdotool imagemagick zip unzip qt6-translations-l10n
+    fonts-ipafont-gothic)
 
 # ensure_packages PKG... : installs those of PKG that are not installed yet.
 ensure_packages() {
