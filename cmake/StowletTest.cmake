@@ -3,7 +3,7 @@
 function(stowlet_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE stowlet_testsystem Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         STOWLET_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         STOWLET_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")

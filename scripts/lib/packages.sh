@@ -12,6 +12,11 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb rsync ripgrep)
 # The windows' font (IPA P Gothic, with MS P Gothic's widths, which the texts' pictures were
 # drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
 RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)
+# The Windows build (scripts/windows.sh): cross compilers, Wine for the tests, dpkg-dev for
+# Debian's Qt and ICU sources, Qt's Japanese texts and IPA P Gothic for the zip and its tests.
+WINDOWS_PACKAGES=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64 wine
+    ninja-build dpkg-dev xvfb xauth xdotool imagemagick zip unzip qt6-translations-l10n
+    fonts-ipafont-gothic)
 
 # ensure_packages PKG... : installs those of PKG that are not installed yet.
 ensure_packages() {

@@ -2,14 +2,7 @@
 
 #include "fastdecode.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#ifndef Q_OS_WIN
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "platform/regularfile.h"
 
 #include <algorithm>
 
@@ -24,33 +17,13 @@ std::optional<QByteArray> readFirstLineBytes(const QString& path) {
     // huge file without a CR is read in steps as before.
     constexpr qsizetype maxBlock = 256 * 1024;
     qsizetype block = 2048;
-#ifdef Q_OS_WIN
-    if (!QFileInfo(path).isFile() || QFileInfo(path).isHidden())
+    // Thousands of index files are read per search: plain system calls and, for a file of
+    // normal size, a single read.
+    platform::RegularFile file;
+    if (!file.open(path))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    block = std::clamp<qsizetype>(file.size() + 1, block, maxBlock);
+    block = std::clamp<qsizetype>(static_cast<qsizetype>(file.size()) + 1, block, maxBlock);
     const auto readSome = [&file](char* into, qsizetype size) { return file.read(into, size); };
-#else
-    // Thousands of index files are read per search: plain system calls, one fstat for the
-    // regular-file test and the size, and, for a file of normal size, a single read.
-    // O_NONBLOCK: a FIFO planted under an index name must not hang the search.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    block = std::clamp<qsizetype>(static_cast<qsizetype>(st.st_size) + 1, block, maxBlock);
-    const auto readSome = [fd](char* into, qsizetype size) {
-        return static_cast<qint64>(::read(fd, into, static_cast<size_t>(size)));
-    };
-#endif
     for (;;) {
         const qsizetype before = bytes.size();
         bytes.resize(before + block);

@@ -1,6 +1,7 @@
 #include "storepaths.h"
 
-#include <QFileInfo>
+#include "platform/fileentries.h"
+#include "platform/filenames.h"
 
 namespace storepaths {
 namespace {
@@ -43,7 +44,7 @@ bool isSafeComponent(QStringView component) {
         if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?')
             return false;
     }
-    return true;
+    return platform::isPlainName(component);
 }
 
 std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& favoriteLine) {
@@ -94,8 +95,7 @@ std::optional<QString> threadFilePath(const QString& root, const ThreadRecord& r
 }
 
 bool isNormalFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.isFile() && !info.fileName().startsWith(u'.') && !info.isHidden();
+    return platform::entryKind(path) == platform::EntryKind::NormalFile;
 }
 
 } // namespace storepaths

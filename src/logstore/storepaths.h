@@ -18,7 +18,8 @@ QString folderPart(const QString& path);
 QString logRootOf(const QString& folder);
 
 // A component that may be used as a folder or file name inside the log tree: not empty, not
-// "." or "..", and free of separators, drive colons, wildcards and control characters.
+// "." or "..", free of separators, drive colons, wildcards and control characters, and a name
+// the file system takes as it stands (on Windows no device name, no trailing dot or space).
 bool isSafeComponent(QStringView component);
 
 // The index file named by a favorite line, or nothing when the line would lead outside the

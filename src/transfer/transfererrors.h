@@ -39,7 +39,7 @@ struct TransferErrorInfo {
 // The one table of error numbers.
 inline constexpr std::array<TransferErrorInfo, 20> transferErrors{{
     {TransferError::FreeSpaceUnreadable,
-     "The free space of the destination could not be read, or not read back as a number."},
+     "The free space of the destination could not be read."},
     {TransferError::ListTestFailed, "Could not tell whether the destination list file exists."},
     {TransferError::FolderTestFailed, "Could not tell whether a destination folder exists."},
     {TransferError::FolderNotMade, "A destination folder could not be created."},

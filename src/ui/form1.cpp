@@ -4,6 +4,7 @@
 #include "infobox.h"
 #include "module1.h"
 #include "numerickeyinput.h"
+#include "platform/desktop.h"
 #include "prompts/prompts.h"
 #include "search/infotext.h"
 #include "search/searchrun.h"
@@ -464,6 +465,7 @@ void Form1::comeToFront() {
     show();
     raise();
     activateWindow();
+    platform::bringToFront(windowHandle());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

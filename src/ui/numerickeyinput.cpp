@@ -2,6 +2,7 @@
 
 #include "qtkeys.h"
 
+#include "platform/desktop.h"
 #include "search/numerickeyfilter.h"
 
 #include <QApplication>
@@ -45,6 +46,6 @@ bool NumericKeyInput::eventFilter(QObject* watched, QEvent* event) {
     }
     if (accepted)
         return false;
-    QApplication::beep();
+    platform::beep();
     return true;
 }

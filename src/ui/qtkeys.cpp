@@ -10,13 +10,14 @@ namespace {
 
 // The digit of a main-keyboard digit key read from the platform's key number, or -1.
 int physicalDigit(const QKeyEvent& event, const QString& platformName) {
-#ifdef Q_OS_WIN
-    Q_UNUSED(platformName);
-    // Virtual keys '0' to '9' name the digit row whatever the layout and the modifiers.
-    const quint32 vk = event.nativeVirtualKey();
-    if (vk >= 0x30 && vk <= 0x39)
-        return static_cast<int>(vk - 0x30);
-#else
+    // Windows: virtual keys '0' to '9' name the digit row whatever the layout and the
+    // modifiers.
+    if (platformName == u"windows") {
+        const quint32 vk = event.nativeVirtualKey();
+        if (vk >= 0x30 && vk <= 0x39)
+            return static_cast<int>(vk - 0x30);
+        return -1;
+    }
     // X11 and Wayland report xkb key codes: 10 to 18 are the keys "1" to "9" of a PC
     // keyboard and 19 is "0". Other platforms number their keys differently.
     if (platformName == u"xcb" || platformName.startsWith(u"wayland")) {
@@ -26,7 +27,6 @@ int physicalDigit(const QKeyEvent& event, const QString& platformName) {
         if (code == 19)
             return 0;
     }
-#endif
     return -1;
 }
 

@@ -1,28 +1,20 @@
 #include "singleinstance.h"
 
+#include "platform/desktop.h"
+#include "platform/useridentity.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <QTimer>
 
 namespace {
 
 const QByteArray FrontRequest = QByteArrayLiteral("front\n");
 const QByteArray FrontDone = QByteArrayLiteral("ok\n");
 constexpr int WaitMs = 3000;
-
-QString userId() {
-#ifdef Q_OS_UNIX
-    return QString::number(::getuid());
-#else
-    return qEnvironmentVariable("USERDOMAIN") + u'\\' + qEnvironmentVariable("USERNAME");
-#endif
-}
 
 } // namespace
 
@@ -32,7 +24,9 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::serverName() {
     const QByteArray hash =
-        QCryptographicHash::hash(userId().toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+        QCryptographicHash::hash(platform::userIdentity().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
     return QStringLiteral("stowlet-") + QString::fromLatin1(hash);
 }
 
@@ -65,6 +59,8 @@ bool SingleInstance::askRunningInstance() {
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(WaitMs))
         return false;
+    // The running instance may take the foreground from this start, which holds it now.
+    platform::allowHandoverToFront();
     socket.write(FrontRequest);
     if (!socket.waitForBytesWritten(WaitMs))
         return false;
@@ -84,6 +80,11 @@ void SingleInstance::answer() {
                 Q_EMIT frontRequested();
                 socket->write(FrontDone);
                 socket->flush();
+                // The asking start hangs up once it has read the answer. Hanging up first
+                // could drop the unread answer (a Windows pipe does), and the asking start
+                // would then take itself for the first one.
+                QTimer::singleShot(WaitMs, socket, [socket] { socket->abort(); });
+                return;
             }
             socket->disconnectFromServer();
         });

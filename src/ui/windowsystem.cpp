@@ -1,12 +1,12 @@
 #include "windowsystem.h"
 
+#include "platform/desktop.h"
 #include "viewer/pageclick.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -14,10 +14,6 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QWindow>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace winsys {
 
@@ -27,14 +23,9 @@ void SetTopmost(QWidget* window, int flag) {
     const bool on = flag != 0;
     Qt::WindowFlags wanted = window->windowFlags();
     wanted.setFlag(Qt::WindowStaysOnTopHint, on);
-#ifdef Q_OS_WIN
-    if (window->windowHandle()) {
-        SetWindowPos(reinterpret_cast<HWND>(window->winId()), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0,
-                     0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-        window->overrideWindowFlags(wanted);
-        return;
-    }
-#endif
+    // Where the system can, it puts the window in its layer itself, each time it is asked.
+    if (QWindow* handle = window->windowHandle())
+        platform::setTopmostNatively(handle, on);
     if (window->windowFlags() == wanted)
         return;
     if (QWindow* handle = window->windowHandle()) {
@@ -83,7 +74,7 @@ void sizeDropDown(QComboBox* combo, const QRect& pixels) {
 }
 
 QPoint cursorPos() {
-    return QCursor::pos();
+    return platform::cursorPos();
 }
 
 void setCursorPos(QPoint screenPixels) {
@@ -108,7 +99,7 @@ void releaseMouse(QWidget* pressed) {
 
 bool openAddress(const QString& address) {
     const std::optional<QUrl> url = openableAddress(address);
-    return url && QDesktopServices::openUrl(*url);
+    return url && platform::openWebAddress(*url);
 }
 
 } // namespace winsys

@@ -5,11 +5,9 @@
 #include "search/searchrun.h"
 
 #include "../common/storefixture.h"
+#include "../common/testsystem.h"
 
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestHostileSearch : public QObject {
     Q_OBJECT
@@ -65,12 +63,21 @@ void TestHostileSearch::strangeIndexFiles() {
     StoreFixture store;
     const QString board = store.logRoot() + QStringLiteral("/s/b");
     QDir().mkpath(board + QStringLiteral("/dir.idx"));
-    QVERIFY(::mkfifo(QFile::encodeName(board + QStringLiteral("/fifo.idx")).constData(), 0600) ==
-            0);
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board + QStringLiteral("/zero.idx")));
-    QVERIFY(
-        QFile::link(board + QStringLiteral("/nowhere"), board + QStringLiteral("/dangling.idx")));
-    StoreFixture::writeFile(board + QStringLiteral("/nul.idx"),
+    // Windows has neither FIFOs nor names leading to devices: those entries stay missing there.
+    for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("/fifo.idx")),
+                               testsystem::makeDeviceAlias(board + QStringLiteral("/zero.idx"))}) {
+        if (testsystem::name() == u"posix")
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else if (!why.isEmpty())
+            qInfo("not tried here: %s", qPrintable(why));
+    }
+    const QString why = testsystem::makeSymlink(board + QStringLiteral("/nowhere"),
+                                                board + QStringLiteral("/dangling.idx"));
+    if (testsystem::name() == u"posix")
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    else if (!why.isEmpty())
+        qInfo("not tried here: %s", qPrintable(why));
+    StoreFixture::writeFile(board + QStringLiteral("/nulbyte.idx"),
                             QByteArray("0\t0\t0\tnul\0here\xff\x80\tx", 19) + "\r\n");
     // A first line of 10 MB without any line end.
     StoreFixture::writeFile(board + QStringLiteral("/huge.idx"),
@@ -78,7 +85,7 @@ void TestHostileSearch::strangeIndexFiles() {
     const QByteArray good =
         store.addIndex("s", "b", "good", StoreFixture::indexLine({{3, "good"}}));
     store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\zero.idx", "s\\b\\dangling.idx",
-                         "s\\b\\nul.idx", "s\\b\\huge.idx", good});
+                         "s\\b\\nulbyte.idx", "s\\b\\huge.idx", good});
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.message, QString());
     QCOMPARE(out.listItems.size(), 3);

@@ -6,10 +6,9 @@
 #include "viewer/postformat.h"
 
 #include "../common/storefixture.h"
+#include "../common/testsystem.h"
 
 #include <QtTest>
-
-#include <sys/stat.h>
 
 class TestHostileViewer : public QObject {
     Q_OBJECT
@@ -74,8 +73,11 @@ void TestHostileViewer::logsThatAreNotFiles() {
     StoreFixture store;
     const QString board = store.logRoot() + QStringLiteral("/s/b");
     QDir().mkpath(board + QStringLiteral("/dir.dat"));
-    QVERIFY(::mkfifo(QFile::encodeName(board + QStringLiteral("/fifo.dat")).constData(), 0600) ==
-            0);
+    const QString why = testsystem::makeFifo(board + QStringLiteral("/fifo.dat"));
+    if (testsystem::name() == u"posix")
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    else if (!why.isEmpty())
+        qInfo("not tried here: %s", qPrintable(why));
     ThreadLog log;
     log.lastPost = 7;
     for (const QString& key :

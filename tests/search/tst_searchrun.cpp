@@ -113,6 +113,7 @@ private Q_SLOTS:
     void noMatch();
     void favoriteListProblemsChangeNothing();
     void unsafeAndHiddenIndexFilesAreSkipped();
+    void folderNamesWithABackslashTrailByte();
 };
 
 void TestSearchRun::conditions_data() {
@@ -321,6 +322,19 @@ void TestSearchRun::unsafeAndHiddenIndexFilesAreSkipped() {
     const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QCOMPARE(out.listItems, QStringList{QStringLiteral("good")});
     QCOMPARE(out.table.resultRecords[0][ThreadRecord::EntryNo], QStringLiteral("1"));
+}
+
+void TestSearchRun::folderNamesWithABackslashTrailByte() {
+    StoreFixture store;
+    // In CP932 ソ is 83 5C and 表 is 95 5C: a second byte that reads as a backslash.
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/ソフト/表/1.idx"),
+                            StoreFixture::indexLine({{3, "found"}}) + "\r\n");
+    store.writeFavorite({QByteArray("\x83\x5c\x83\x74\x83\x67\\\x95\x5c\\1.idx")});
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    apply(panel, 0, {ChoiceAll, QString()});
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.listItems, QStringList{QStringLiteral("found")});
 }
 
 QTEST_GUILESS_MAIN(TestSearchRun)

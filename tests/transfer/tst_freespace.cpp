@@ -1,21 +1,18 @@
 #include "transfer/freespace.h"
 #include "transfer/localfileoperations.h"
 
+#include "../common/testsystem.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/statvfs.h>
 
 using namespace transfer;
 
 namespace {
 
-qint64 statvfsBytes(const QString& path) {
-    struct statvfs fs {};
-    if (::statvfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return -1;
-    return static_cast<qint64>(fs.f_bavail) * static_cast<qint64>(fs.f_frsize);
+qint64 systemBytes(const QString& path) {
+    return testsystem::systemFreeBytes(path).value_or(-1);
 }
 
 } // namespace
@@ -30,13 +27,13 @@ private Q_SLOTS:
 
 void TestFreeSpace::measuresTheNearestExistingFolder() {
     QTemporaryDir dir;
-    const qint64 before = statvfsBytes(dir.path());
+    const qint64 before = systemBytes(dir.path());
     const std::optional<qint64> existing = availableBytes(dir.path());
     const std::optional<qint64> missing =
         availableBytes(dir.path() + QStringLiteral("/no/such/log"));
     const std::optional<qint64> read =
         LocalFileOperations().freeSpace(dir.path() + QStringLiteral("/log"));
-    const qint64 after = statvfsBytes(dir.path());
+    const qint64 after = systemBytes(dir.path());
     QVERIFY(before >= 0 && existing && missing && read);
     // Other tests write beside this one, so the readings may drift a little.
     const qint64 slack = 64 << 20;
@@ -49,16 +46,33 @@ void TestFreeSpace::measuresTheNearestExistingFolder() {
 
 void TestFreeSpace::failsRatherThanReadingZero_data() {
     QTest::addColumn<QString>("relative"); // below a temporary folder; null: an empty path
-    QTest::newRow("empty path") << QString();
-    QTest::newRow("link loop") << QStringLiteral("loop/log");
-    QTest::newRow("name too long") << QString(300, u'x') + QStringLiteral("/log");
+    QTest::addColumn<QString>("absolute"); // a path of its own instead
+    QTest::addColumn<QString>("system");   // where the fault exists; empty: everywhere
+    QTest::newRow("empty path") << QString() << QString() << QString();
+    // POSIX measures the folder itself; Windows reads the drive and never looks at folders.
+    QTest::newRow("link loop") << QStringLiteral("loop/log") << QString()
+                               << QStringLiteral("posix");
+    QTest::newRow("name too long")
+        << QString(300, u'x') + QStringLiteral("/log") << QString() << QStringLiteral("posix");
+    QTest::newRow("missing drive")
+        << QString() << QStringLiteral("Q:/log") << QStringLiteral("windows");
+    QTest::newRow("missing network share")
+        << QString() << QStringLiteral("//nosuchserver/share/log") << QStringLiteral("windows");
 }
 
 void TestFreeSpace::failsRatherThanReadingZero() {
     QFETCH(QString, relative);
+    QFETCH(QString, absolute);
+    QFETCH(QString, system);
+    if (!system.isEmpty() && system != testsystem::name())
+        QSKIP(qPrintable(QStringLiteral("this fault exists only on ") + system));
     QTemporaryDir dir;
-    QVERIFY(QFile::link(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop")));
-    const QString path = relative.isNull() ? QString() : dir.path() + u'/' + relative;
+    if (relative.startsWith(u"loop"))
+        TESTSYSTEM_MADE_OR_SKIP(
+            testsystem::makeSymlink(QStringLiteral("loop"), dir.path() + QStringLiteral("/loop")));
+    const QString path = !absolute.isEmpty() ? absolute
+                         : relative.isNull() ? QString()
+                                             : dir.path() + u'/' + relative;
     QCOMPARE(availableBytes(path), std::nullopt);
     QCOMPARE(LocalFileOperations().freeSpace(path), std::nullopt);
 }

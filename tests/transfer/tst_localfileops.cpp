@@ -1,6 +1,7 @@
 #include "transfer/localfileoperations.h"
 
 #include "../common/storefixture.h"
+#include "../common/testsystem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace transfer;
 
@@ -27,14 +25,40 @@ public:
         StoreFixture::writeFile(path(QStringLiteral(".hidden")), "secret");
         QDir().mkpath(path(QStringLiteral("folder")));
         QDir().mkpath(path(QStringLiteral(".hiddenfolder")));
-        QFile::link(QStringLiteral("loop"), path(QStringLiteral("loop")));
+        hasLoop =
+            testsystem::makeSymlink(QStringLiteral("loop"), path(QStringLiteral("loop"))).isEmpty();
     }
+    bool hasLoop = false; // Wine makes no links
     QString path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
     QString root() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
 };
+
+// Qt's permission flags for an octal mode.
+int posixPermissions(int mode) {
+    int flags = 0;
+    if (mode & 0400)
+        flags |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & 0200)
+        flags |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & 0100)
+        flags |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (mode & 0040)
+        flags |= QFileDevice::ReadGroup;
+    if (mode & 0020)
+        flags |= QFileDevice::WriteGroup;
+    if (mode & 0010)
+        flags |= QFileDevice::ExeGroup;
+    if (mode & 0004)
+        flags |= QFileDevice::ReadOther;
+    if (mode & 0002)
+        flags |= QFileDevice::WriteOther;
+    if (mode & 0001)
+        flags |= QFileDevice::ExeOther;
+    return flags;
+}
 
 } // namespace
 
@@ -63,23 +87,37 @@ void TestLocalFileOps::existence_data() {
     QTest::addColumn<QString>("relative"); // null: an empty path
     QTest::addColumn<int>("file");         // 1 found, 0 missing, -1 cannot tell
     QTest::addColumn<int>("entry");
-    QTest::newRow("normal file") << QStringLiteral("file") << 1 << 1;
-    QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0 << 0;
-    QTest::newRow("folder") << QStringLiteral("folder") << 0 << 1;
-    QTest::newRow("hidden folder") << QStringLiteral(".hiddenfolder") << 0 << 0;
-    QTest::newRow("missing") << QStringLiteral("none") << 0 << 0;
-    QTest::newRow("below a file") << QStringLiteral("file/x") << 0 << 0;
-    QTest::newRow("empty path") << QString() << 0 << 0;
-    QTest::newRow("link loop") << QStringLiteral("loop/x") << -1 << -1;
+    QTest::addColumn<int>("attributes"); // set on Windows first; -1 leaves them
+    QTest::newRow("normal file") << QStringLiteral("file") << 1 << 1 << -1;
+    QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0 << 0 << -1;
+    QTest::newRow("folder") << QStringLiteral("folder") << 0 << 1 << -1;
+    QTest::newRow("hidden folder") << QStringLiteral(".hiddenfolder") << 0 << 0 << -1;
+    QTest::newRow("missing") << QStringLiteral("none") << 0 << 0 << -1;
+    QTest::newRow("below a file") << QStringLiteral("file/x") << 0 << 0 << -1;
+    QTest::newRow("empty path") << QString() << 0 << 0 << -1;
+    // Wine reports a path through a link loop as missing, not as unreadable.
+    if (testsystem::name() == u"posix")
+        QTest::newRow("link loop") << QStringLiteral("loop/x") << -1 << -1 << -1;
+    // The attributes of Windows, which POSIX has not.
+    if (testsystem::name() == u"windows") {
+        // With the archive bit, as files usually carry it.
+        QTest::newRow("hidden attribute") << QStringLiteral("file") << 0 << 0 << 34;
+        QTest::newRow("system attribute") << QStringLiteral("file") << 0 << 0 << 36;
+        QTest::newRow("hidden folder attribute") << QStringLiteral("folder") << 0 << 0 << 2;
+        QTest::newRow("read-only, archive") << QStringLiteral("file") << 1 << 1 << 33;
+    }
 }
 
 void TestLocalFileOps::existence() {
     QFETCH(QString, relative);
     QFETCH(int, file);
     QFETCH(int, entry);
+    QFETCH(int, attributes);
     Tree tree;
     LocalFileOperations ops;
     const QString path = relative.isNull() ? QString() : tree.path(relative);
+    if (attributes >= 0)
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, attributes));
     auto expected = [](int v) { return v < 0 ? std::nullopt : std::optional<bool>(v == 1); };
     QCOMPARE(ops.fileExists(path), expected(file));
     QCOMPARE(ops.entryExists(path), expected(entry));
@@ -122,11 +160,18 @@ void TestLocalFileOps::copy() {
     StoreFixture::writeFile(root + QStringLiteral("src/file"), content);
     StoreFixture::writeFile(root + QStringLiteral("out/old"), QByteArray(1000, 'o'));
     QDir().mkpath(root + QStringLiteral("out/folder"));
-    QVERIFY(QFile::link(root + QStringLiteral("src"), root + QStringLiteral("alias")));
-    QVERIFY(QFile::link(root + QStringLiteral("src/file"), root + QStringLiteral("out/link")));
-    QCOMPARE(::link(QFile::encodeName(root + QStringLiteral("src/file")).constData(),
-                    QFile::encodeName(root + QStringLiteral("out/hard")).constData()),
-             0);
+    const QString alias =
+        testsystem::makeSymlink(root + QStringLiteral("src"), root + QStringLiteral("alias"));
+    const QString link = testsystem::makeSymlink(root + QStringLiteral("src/file"),
+                                                 root + QStringLiteral("out/link"));
+    const QString hard = testsystem::makeHardLink(root + QStringLiteral("src/file"),
+                                                  root + QStringLiteral("out/hard"));
+    if (target.startsWith(u"alias/"))
+        TESTSYSTEM_MADE_OR_SKIP(alias);
+    else if (target == u"out/link")
+        TESTSYSTEM_MADE_OR_SKIP(link);
+    else if (target == u"out/hard")
+        TESTSYSTEM_MADE_OR_SKIP(hard);
     LocalFileOperations ops;
 
     QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target, false), result);
@@ -174,15 +219,26 @@ void TestLocalFileOps::copyKeepsTheModificationTime() {
 
 void TestLocalFileOps::lengthAndAttributes_data() {
     QTest::addColumn<QString>("relative");
-    QTest::addColumn<int>("mode"); // owner, group, other in octal; -1 leaves it
+    QTest::addColumn<int>("mode"); // POSIX: owner, group, other in octal; Windows: the word to
+                                   // set; -1 leaves it
     QTest::addColumn<qint64>("length");
     QTest::addColumn<int>("word");
-    QTest::newRow("writable file") << QStringLiteral("file") << 0644 << qint64(7) << 0;
-    QTest::newRow("read-only file") << QStringLiteral("file") << 0444 << qint64(7) << 1;
-    QTest::newRow("others may write") << QStringLiteral("file") << 0466 << qint64(7) << 1;
-    QTest::newRow("owner may only write") << QStringLiteral("file") << 0200 << qint64(7) << 0;
-    QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0644 << qint64(6) << 2;
-    QTest::newRow("folder") << QStringLiteral("folder") << 0755 << qint64(-1) << 16;
+    if (testsystem::name() == u"windows") {
+        // As Windows gives them: a new file carries the archive bit.
+        QTest::newRow("new file") << QStringLiteral("file") << -1 << qint64(7) << 32;
+        QTest::newRow("read-only only") << QStringLiteral("file") << 1 << qint64(7) << 1;
+        QTest::newRow("read-only, archive") << QStringLiteral("file") << 33 << qint64(7) << 33;
+        QTest::newRow("all bits") << QStringLiteral("file") << 39 << qint64(7) << 39;
+        QTest::newRow("no bits") << QStringLiteral("file") << 0 << qint64(7) << 0;
+        QTest::newRow("folder") << QStringLiteral("folder") << -1 << qint64(-1) << 16;
+    } else {
+        QTest::newRow("writable file") << QStringLiteral("file") << 0644 << qint64(7) << 0;
+        QTest::newRow("read-only file") << QStringLiteral("file") << 0444 << qint64(7) << 1;
+        QTest::newRow("others may write") << QStringLiteral("file") << 0466 << qint64(7) << 1;
+        QTest::newRow("owner may only write") << QStringLiteral("file") << 0200 << qint64(7) << 0;
+        QTest::newRow("hidden file") << QStringLiteral(".hidden") << 0644 << qint64(6) << 2;
+        QTest::newRow("folder") << QStringLiteral("folder") << 0755 << qint64(-1) << 16;
+    }
     QTest::newRow("missing") << QStringLiteral("none") << -1 << qint64(-1) << -1;
 }
 
@@ -193,11 +249,15 @@ void TestLocalFileOps::lengthAndAttributes() {
     QFETCH(int, word);
     Tree tree;
     const QString path = tree.path(relative);
-    if (mode >= 0)
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)), 0);
+    if (mode >= 0 && testsystem::name() == u"windows")
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, mode));
+    else if (mode >= 0)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(posixPermissions(mode))));
     LocalFileOperations ops;
     QCOMPARE(ops.fileLength(path), length < 0 ? std::nullopt : std::optional<qint64>(length));
     QCOMPARE(ops.attributes(path), word < 0 ? std::nullopt : std::optional<int>(word));
+    if (testsystem::name() == u"windows")
+        testsystem::setAttributeWord(path, 0); // so the temporary folder can go
 }
 
 void TestLocalFileOps::deletesFilesOnly() {
@@ -216,9 +276,11 @@ void TestLocalFileOps::listsAndRemovesOnlyEmptyFolders() {
     std::optional<QStringList> names = ops.listFolder(tree.root());
     QVERIFY(names);
     names->sort();
-    QCOMPARE(*names, (QStringList{QStringLiteral(".hidden"), QStringLiteral(".hiddenfolder"),
-                                  QStringLiteral("file"), QStringLiteral("folder"),
-                                  QStringLiteral("loop")}));
+    QStringList all{QStringLiteral(".hidden"), QStringLiteral(".hiddenfolder"),
+                    QStringLiteral("file"), QStringLiteral("folder")};
+    if (tree.hasLoop)
+        all.append(QStringLiteral("loop"));
+    QCOMPARE(*names, all);
     QCOMPARE(ops.listFolder(tree.path(QStringLiteral("folder"))),
              std::optional<QStringList>(QStringList()));
     QCOMPARE(ops.listFolder(tree.path(QStringLiteral("none"))), std::nullopt);
@@ -283,15 +345,15 @@ void TestLocalFileOps::listThatCannotBeOpened() {
 }
 
 void TestLocalFileOps::readOnlyList() {
-    if (::geteuid() == 0)
-        QSKIP("file permissions do not stop root from writing");
+    // Refused even where the system would let this user write it (root).
     QTemporaryDir dir;
     const QString list = dir.path() + QStringLiteral("/list.idx");
     StoreFixture::writeFile(list, "x\r\n");
-    QVERIFY(QFile::setPermissions(list, QFile::ReadOwner));
+    QVERIFY(testsystem::setReadOnly(list, true));
     LocalFileOperations ops;
     QVERIFY(!ops.openList(list));
     QCOMPARE(readBytes(list), QByteArray("x\r\n"));
+    testsystem::setReadOnly(list, false);
 }
 
 QTEST_MAIN(TestLocalFileOps)

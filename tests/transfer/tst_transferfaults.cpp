@@ -2,6 +2,8 @@
 
 #include "runfixture.h"
 
+#include "../common/testsystem.h"
+
 using namespace transfer;
 using namespace runcheck;
 
@@ -14,6 +16,8 @@ private Q_SLOTS:
     void faultInTheMiddleOfAMove();
     void readOnlyIndex_data();
     void readOnlyIndex();
+    void sourceHeldOpenWithoutSharing();
+    void pathOverTwoHundredSixtyCharacters();
     void unsafeRecordIsLeftAlone_data();
     void unsafeRecordIsLeftAlone();
     void replacesDestinationFilesAndListsAgain();
@@ -29,19 +33,41 @@ private Q_SLOTS:
 
 void TestTransferFaults::destinationIsTheSourceByAnotherPath_data() {
     QTest::addColumn<TransferMode>("mode");
-    QTest::newRow("copy") << TransferMode::Copy;
-    QTest::newRow("move") << TransferMode::Move;
+    QTest::addColumn<QString>("spelling");
+    for (const char* spelling : {"link", "letter case", "short name", "mapped drive"}) {
+        QTest::addRow("copy, %s", spelling) << TransferMode::Copy << QString::fromLatin1(spelling);
+        QTest::addRow("move, %s", spelling) << TransferMode::Move << QString::fromLatin1(spelling);
+    }
 }
 
 void TestTransferFaults::destinationIsTheSourceByAnotherPath() {
     QFETCH(TransferMode, mode);
+    QFETCH(QString, spelling);
     Setup s;
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
                              "keep me\r\n")});
     const QByteArray index = readBytes(s.trees.source(QStringLiteral("s/b/1.idx")));
     // Another spelling of the source folder: the destination log tree is the source's.
-    const QString alias = s.trees.root() + QStringLiteral("/alias");
-    QVERIFY(QFile::link(s.trees.sourceFolder(), alias));
+    QString alias;
+    QString why;
+    std::unique_ptr<testsystem::DriveMapping> drive;
+    if (spelling == u"link") {
+        alias = s.trees.root() + QStringLiteral("/alias");
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::makeSymlink(s.trees.sourceFolder(), alias));
+    } else if (spelling == u"letter case") {
+        if (testsystem::name() != u"windows")
+            QSKIP("POSIX file names are case-sensitive: another case is another folder");
+        // In backslashes and with a trailing one, as a user would type it.
+        alias = QDir::toNativeSeparators(s.trees.sourceFolder()).toUpper() + u'\\';
+    } else if (spelling == u"short name") {
+        alias = testsystem::shortName(s.trees.sourceFolder(), &why);
+    } else {
+        drive = testsystem::mapDrive(s.trees.sourceFolder(), &why);
+        if (drive)
+            alias = drive->drive;
+    }
+    if (alias.isEmpty())
+        QSKIP(qPrintable(why));
     s.window.answers = {true, true, true};
 
     const RunOutcome outcome = s.run(mode, destinationFor(alias + QStringLiteral("/other.idx")));
@@ -143,18 +169,25 @@ void TestTransferFaults::faultInTheMiddleOfAMove() {
 }
 
 void TestTransferFaults::readOnlyIndex_data() {
-    QTest::addColumn<bool>("modeBits"); // the real owner-write bit, else an injected word 33
+    QTest::addColumn<int>("realWord");  // set on the file (POSIX: read-only by the mode), or 0
+    QTest::addColumn<bool>("inject33"); // the file operations report the word 33
     QTest::addColumn<bool>("deleteRefused");
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("indexKept");
     QTest::addColumn<bool>("logKept");
-    QTest::newRow("read-only alone") << true << false << 0 << true << true;
-    QTest::newRow("read-only and archive, index refused") << false << true << 13 << true << false;
-    QTest::newRow("read-only and archive, deletable") << false << false << 0 << false << false;
+    QTest::newRow("read-only alone") << 1 << false << false << 0 << true << true;
+    QTest::newRow("read-only and archive, index refused")
+        << 0 << true << true << 13 << true << false;
+    QTest::newRow("read-only and archive, deletable") << 0 << true << false << 0 << false << false;
+    // Windows itself refuses to delete the read-only index.
+    if (testsystem::name() == u"windows")
+        QTest::newRow("read-only and archive on Windows")
+            << 33 << false << false << 13 << true << false;
 }
 
 void TestTransferFaults::readOnlyIndex() {
-    QFETCH(bool, modeBits);
+    QFETCH(int, realWord);
+    QFETCH(bool, inject33);
     QFETCH(bool, deleteRefused);
     QFETCH(int, error);
     QFETCH(bool, indexKept);
@@ -163,10 +196,12 @@ void TestTransferFaults::readOnlyIndex() {
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"),
                              "L\r\n")});
     const QString index = QStringLiteral("src/log/s/b/1.idx");
-    if (modeBits)
-        QVERIFY(QFile::setPermissions(s.trees.source(QStringLiteral("s/b/1.idx")),
-                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    else
+    const QString indexFile = s.trees.source(QStringLiteral("s/b/1.idx"));
+    if (realWord != 0 && testsystem::name() == u"windows")
+        TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(indexFile, realWord));
+    else if (realWord != 0)
+        QVERIFY(testsystem::setReadOnly(indexFile, true));
+    if (inject33)
         s.ops.faults = {{FaultyOps::Attributes33, index}};
     if (deleteRefused)
         s.ops.faults.append({FaultyOps::Delete, index});
@@ -183,6 +218,52 @@ void TestTransferFaults::readOnlyIndex() {
         checkCompleted(s.window);
     else
         checkErrorShown(s.window, error);
+    if (realWord != 0)
+        testsystem::setReadOnly(indexFile, false);
+}
+
+void TestTransferFaults::sourceHeldOpenWithoutSharing() {
+    Setup s;
+    s.use(
+        {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
+         s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("2"), "B\r\n"),
+         s.trees.addThread(QStringLiteral("s"), QStringLiteral("c"), QStringLiteral("3"),
+                           "C\r\n")});
+    // As a browser still writing the log would hold it.
+    QString why;
+    const std::unique_ptr<testsystem::Holder> held =
+        testsystem::holdWithoutSharing(s.trees.source(QStringLiteral("s/b/2.dat")), &why);
+    if (!held)
+        QSKIP(qPrintable(why));
+    s.window.answers = {true, true, true};
+
+    const RunOutcome outcome = s.run(TransferMode::Move);
+
+    // That thread fails and keeps its files; the others are moved.
+    QCOMPARE(outcome.end, RunEnd::Finished);
+    QCOMPARE(outcome.errorMemory, errorNumber(TransferError::CopyFailed));
+    checkErrorShown(s.window, 9);
+    checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", true);
+    checkTransferred(s, QStringLiteral("s/c/3"), "C\r\n", true);
+    QVERIFY(exists(s.trees.source(QStringLiteral("s/b/2.idx"))));
+    QVERIFY(exists(s.trees.source(QStringLiteral("s/b/2.dat"))));
+    QCOMPARE(s.list(), QByteArray("s\\a\\1.idx\r\ns\\b\\2.idx\r\ns\\c\\3.idx\r\n"));
+}
+
+void TestTransferFaults::pathOverTwoHundredSixtyCharacters() {
+    Setup s;
+    // Each name fits a file system's limit; the whole path is far past 260 characters.
+    const QString server = QString(120, u's');
+    const QString board = QString(120, u'b');
+    s.use({s.trees.addThread(server, board, QStringLiteral("1"), "long\r\n")});
+    QVERIFY(s.trees.source(server + u'/' + board + QStringLiteral("/1.dat")).size() > 260);
+    s.window.answers = {true, true, true};
+
+    const RunOutcome outcome = s.run(TransferMode::Move);
+
+    QCOMPARE(outcome.errorMemory, 0);
+    checkTransferred(s, server + u'/' + board + QStringLiteral("/1"), "long\r\n", true);
+    checkCompleted(s.window);
 }
 
 void TestTransferFaults::unsafeRecordIsLeftAlone_data() {
@@ -204,6 +285,17 @@ void TestTransferFaults::unsafeRecordIsLeftAlone_data() {
                                  << QStringLiteral("1") << QStringLiteral("C:/b/1");
     QTest::newRow("control character") << QStringLiteral("s") << QStringLiteral("b")
                                        << QStringLiteral("1\t2") << QStringLiteral("s/b/1\t2");
+    // Names Windows takes for devices or rewrites; POSIX keeps them as they are.
+    if (testsystem::name() == u"windows") {
+        QTest::newRow("device key") << QStringLiteral("s") << QStringLiteral("b")
+                                    << QStringLiteral("CON") << QStringLiteral("s/b/1");
+        QTest::newRow("device board") << QStringLiteral("s") << QStringLiteral("NUL.dat")
+                                      << QStringLiteral("1") << QStringLiteral("s/b/1");
+        QTest::newRow("trailing dot") << QStringLiteral("s") << QStringLiteral("b.")
+                                      << QStringLiteral("1") << QStringLiteral("s/b/1");
+        QTest::newRow("trailing space") << QStringLiteral("s ") << QStringLiteral("b")
+                                        << QStringLiteral("1") << QStringLiteral("s/b/1");
+    }
 }
 
 void TestTransferFaults::unsafeRecordIsLeftAlone() {
@@ -215,6 +307,9 @@ void TestTransferFaults::unsafeRecordIsLeftAlone() {
     const QString decoyBase = QDir::cleanPath(s.trees.logRoot() + u'/' + decoy);
     StoreFixture::writeFile(decoyBase + QStringLiteral(".idx"), "decoy index\r\n");
     StoreFixture::writeFile(decoyBase + QStringLiteral(".dat"), "decoy log\r\n");
+    const bool decoyMade = QFile::exists(decoyBase + QStringLiteral(".dat"));
+    if (testsystem::name() == u"posix")
+        QVERIFY(decoyMade);
     s.use(
         {s.trees.addThread(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1"), "A\r\n"),
          Trees::record(server, board, key),
@@ -231,8 +326,11 @@ void TestTransferFaults::unsafeRecordIsLeftAlone() {
              (QStringList{QStringLiteral("list.idx"), QStringLiteral("log/s/a/1.dat"),
                           QStringLiteral("log/s/a/1.idx"), QStringLiteral("log/s/c/3.dat"),
                           QStringLiteral("log/s/c/3.idx")}));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
-    QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
+    // Windows allows no file of some of these names, so there is no decoy to protect there.
+    if (decoyMade) {
+        QCOMPARE(readBytes(decoyBase + QStringLiteral(".idx")), QByteArray("decoy index\r\n"));
+        QCOMPARE(readBytes(decoyBase + QStringLiteral(".dat")), QByteArray("decoy log\r\n"));
+    }
     checkTransferred(s, QStringLiteral("s/a/1"), "A\r\n", true);
     checkTransferred(s, QStringLiteral("s/c/3"), "C\r\n", true);
 }

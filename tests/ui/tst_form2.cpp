@@ -321,10 +321,10 @@ void TestForm2::keyCodes_data() {
         << int(Qt::Key_3) << int(Qt::KeypadModifier) << 89 << 0 << "xcb" << 0;
     QTest::newRow("F3") << int(Qt::Key_F3) << 0 << 69 << 0 << "xcb" << 114;
     QTest::newRow("E") << int(Qt::Key_E) << 0 << 26 << 0 << "xcb" << 69;
-#ifdef Q_OS_WIN
     QTest::newRow("Windows, virtual key 3")
         << int(Qt::Key_NumberSign) << shift << 4 << 0x33 << "windows" << 51;
-#endif
+    QTest::newRow("Windows, a scan code alone is no digit")
+        << int(Qt::Key_NumberSign) << shift << 12 << 0 << "windows" << 0;
 }
 
 void TestForm2::keyCodes() {

@@ -1,7 +1,10 @@
 // One instance per user, with real processes of the built program (offscreen). Each case
-// gets its own temporary folder, where the local socket lives, so no real Stowlet is met.
+// gets its own temporary folder, where the local socket lives on POSIX, so no real Stowlet is
+// met there. Windows names its pipes for the user alone.
 
 #include "ui/singleinstance.h"
+
+#include "../common/testsystem.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -15,7 +18,7 @@ class TestSingleInstance : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { m_originalTemp = qgetenv("TMPDIR"); }
+    void initTestCase();
     void init();
     void laterStartHandsOverAndEnds();
     void socketOfACrashedInstanceIsTakenOver();
@@ -24,15 +27,23 @@ private:
     // Starts the program, which should find the listening instance and end by itself.
     void startSecond(SingleInstance& first);
     std::unique_ptr<QTemporaryDir> m_dir;
-    QByteArray m_originalTemp;
+    // The variables that name the temporary folder: TMPDIR on POSIX, TMP and TEMP on Windows.
+    QList<std::pair<const char*, QByteArray>> m_originalTemp;
 };
+
+void TestSingleInstance::initTestCase() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+        m_originalTemp.append({name, qgetenv(name)});
+}
 
 void TestSingleInstance::init() {
     m_dir.reset();
-    qputenv("TMPDIR", m_originalTemp);
+    for (const auto& [name, value] : m_originalTemp)
+        qputenv(name, value);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    qputenv("TMPDIR", QFile::encodeName(m_dir->path()));
+    for (const auto& [name, value] : m_originalTemp)
+        qputenv(name, QFile::encodeName(QDir::toNativeSeparators(m_dir->path())));
     QCOMPARE(QDir::tempPath(), m_dir->path());
 }
 
@@ -71,7 +82,8 @@ void TestSingleInstance::socketOfACrashedInstanceIsTakenOver() {
     QCOMPARE(crashed.state(), QProcess::Running);
     crashed.kill();
     QVERIFY(crashed.waitForFinished());
-    QVERIFY(QFile::exists(m_dir->filePath(SingleInstance::serverName())));
+    if (testsystem::name() == u"posix")
+        QVERIFY(QFile::exists(m_dir->filePath(SingleInstance::serverName())));
 
     SingleInstance next;
     QVERIFY(next.start());

@@ -1,0 +1,9 @@
+#include "filenames.h"
+
+namespace platform {
+
+bool isPlainName(QStringView) {
+    return true;
+}
+
+} // namespace platform

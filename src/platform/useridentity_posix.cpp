@@ -1,0 +1,11 @@
+#include "useridentity.h"
+
+#include <unistd.h>
+
+namespace platform {
+
+QString userIdentity() {
+    return QString::number(::getuid());
+}
+
+} // namespace platform

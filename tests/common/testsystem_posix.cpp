@@ -1,0 +1,81 @@
+#include "testsystem.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace testsystem {
+namespace {
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+QString failure(const char* what) {
+    return QString::fromLatin1(what) + QStringLiteral(" failed: ") +
+           QString::fromLocal8Bit(strerror(errno));
+}
+
+} // namespace
+
+QString name() {
+    return QStringLiteral("posix");
+}
+
+std::optional<qint64> systemFreeBytes(const QString& path) {
+    struct statvfs fs {};
+    if (::statvfs(native(path).constData(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<qint64>(fs.f_bavail * fs.f_frsize);
+}
+
+QString makeSymlink(const QString& target, const QString& link) {
+    return ::symlink(native(target).constData(), native(link).constData()) == 0
+               ? QString()
+               : failure("symlink");
+}
+
+QString makeHardLink(const QString& existing, const QString& link) {
+    return ::link(native(existing).constData(), native(link).constData()) == 0 ? QString()
+                                                                               : failure("link");
+}
+
+QString makeFifo(const QString& path) {
+    return ::mkfifo(native(path).constData(), 0600) == 0 ? QString() : failure("mkfifo");
+}
+
+QString makeDeviceAlias(const QString& link) {
+    return makeSymlink(QStringLiteral("/dev/zero"), link);
+}
+
+bool setReadOnly(const QString& path, bool on) {
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0)
+        return false;
+    const mode_t mode =
+        on ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+    return ::chmod(native(path).constData(), mode & 07777) == 0;
+}
+
+QString setAttributeWord(const QString&, int) {
+    return QStringLiteral("POSIX has no attribute words");
+}
+
+std::unique_ptr<Holder> holdWithoutSharing(const QString&, QString* why) {
+    *why = QStringLiteral("POSIX has no sharing modes: an open file never stops a copy");
+    return nullptr;
+}
+
+QString shortName(const QString&, QString* why) {
+    *why = QStringLiteral("POSIX file systems have no short (8.3) names");
+    return QString();
+}
+
+std::unique_ptr<DriveMapping> mapDrive(const QString&, QString* why) {
+    *why = QStringLiteral("POSIX has no drive letters");
+    return nullptr;
+}
+
+} // namespace testsystem
