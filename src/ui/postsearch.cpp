@@ -13,10 +13,10 @@ void PostSearch::start(search::Start start, const QString& logRoot) {
     m_running = true;
     m_cancel = false;
     const unsigned generation = ++m_generation;
-    m_thread = std::thread([this, generation, start = std::move(start), logRoot] {
+    m_thread = std::thread([this, generation, start = std::move(start), logRoot, read = m_read] {
         search::LogOptions options;
         options.cancel = &m_cancel;
-        options.read = m_read;
+        options.read = read;
         options.progress = [this, generation](int done, int total) {
             QMetaObject::invokeMethod(
                 this,
