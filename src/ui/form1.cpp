@@ -596,8 +596,9 @@ void Form1::List1_RightPress(int c) {
         m_form2->Form2_Load();
         if (hit.post >= 0)
             m_form2->openOnMatch(hit.post, hit.word, hit.exact);
-    } else
+    } else {
         m_dialogs.message(infotext::logNotReadable, MessageButtons::Ok);
+    }
     // Without a popup the first tick only stops the watch again.
     m_timer1->start();
 }
