@@ -10,6 +10,7 @@
 #include "logstore/storetext.h"
 #include "search/parallelrun.h"
 #include "search/posttext.h"
+#include "search/searchrun.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -160,6 +161,29 @@ public:
         for (int i = 0; i < count; ++i)
             m_paths.append(m_dir + QStringLiteral("/log/s/b/") + QString::number(1700000000 + i) +
                            QStringLiteral(".dat"));
+        writeLogs();
+        writeRunStore();
+    }
+
+    const QStringList& paths() const { return m_paths; }
+    QString logFolder() const { return m_dir + QStringLiteral("/log"); }
+    QString runLogFolder() const { return m_dir + QStringLiteral("/runstore/log"); }
+    QString runFavoritePath() const { return m_dir + QStringLiteral("/runstore/favorite.idx"); }
+
+    // Reads every file once so that both sides find them in the page cache.
+    void warm() const {
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (const QString& p : m_paths) {
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                while (f.read(block.data(), block.size()) > 0) {
+                }
+        }
+    }
+
+private:
+    void writeLogs() {
+        const int count = static_cast<int>(m_paths.size());
         const QByteArray stamp = Stamp + ' ' + QByteArray::number(count);
         QFile stampFile(m_dir + QStringLiteral("/stamp"));
         if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp &&
@@ -182,21 +206,35 @@ public:
             std::exit(1);
     }
 
-    const QStringList& paths() const { return m_paths; }
-    QString logFolder() const { return m_dir + QStringLiteral("/log"); }
-
-    // Reads every file once so that both sides find them in the page cache.
-    void warm() const {
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (const QString& p : m_paths) {
-            QFile f(p);
-            if (f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-                while (f.read(block.data(), block.size()) > 0) {
-                }
+    // A store of its own for the whole search run: an index file per thread and a favorite
+    // list naming them all, the logs linked in, so that ripgrep's folder stays as it was.
+    void writeRunStore() const {
+        const int count = static_cast<int>(m_paths.size());
+        const QString board = runLogFolder() + QStringLiteral("/s/b/");
+        if (QFile::exists(runFavoritePath()) &&
+            QFile::exists(board + QString::number(1700000000 + count - 1) + QStringLiteral(".dat")))
+            return;
+        QDir(m_dir + QStringLiteral("/runstore")).removeRecursively();
+        QDir().mkpath(board);
+        QByteArray favorite;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray key = QByteArray::number(1700000000 + i);
+            QList<QByteArray> fields(21, "0");
+            fields[3] = "thread " + key;
+            fields[4] = "s";
+            fields[5] = "b";
+            fields[6] = key;
+            QFile f(board + QString::fromLatin1(key) + QStringLiteral(".idx"));
+            if (!f.open(QIODevice::WriteOnly) || f.write(fields.join('\t') + "\r\n") < 0 ||
+                !QFile::link(m_paths[i], board + QString::fromLatin1(key) + QStringLiteral(".dat")))
+                std::exit(1);
+            favorite += "s\\b\\" + key + ".idx\r\n";
         }
+        QFile f(runFavoritePath());
+        if (!f.open(QIODevice::WriteOnly) || f.write(favorite) != favorite.size())
+            std::exit(1);
     }
 
-private:
     QString m_dir;
     QStringList m_paths;
 };
@@ -215,6 +253,21 @@ int searchPosts(const QString& word, int threads) {
         static_cast<int>(paths.size()),
         [&](int i) { return posttext::firstMatchInFile(paths[i], query); }, options);
     return static_cast<int>(out.matches.size());
+}
+
+// The whole search run of the window with 本文 as its one condition: favorite list, index
+// files, logs (the same files, through links).
+int searchRun(const QString& word, int threads) {
+    ConditionPanel panel(nullptr, QStringLiteral("2026/12/24"));
+    panel.startUp();
+    panel.selectField(0, ChoicePostText);
+    panel.setValueText(0, word);
+    panel.selectCompare(0, 0);
+    search::LogOptions options;
+    options.threads = threads;
+    const search::Outcome out =
+        search::run(panel, logs().runFavoritePath(), logs().runLogFolder(), {}, options);
+    return out.message.isEmpty() ? out.table.resultCount() : -1;
 }
 
 int ripgrep(const QString& word, int threads) {
@@ -237,6 +290,16 @@ void program(benchmark::State& state, const Word& word) {
     int found = 0;
     for (auto _ : state)
         found = searchPosts(word.text, threads);
+    state.counters["matches"] = found;
+    if (found != expectedMatches(word))
+        state.SkipWithError("wrong number of matches");
+}
+
+void wholeRun(benchmark::State& state, const Word& word) {
+    const int threads = static_cast<int>(state.range(0));
+    int found = 0;
+    for (auto _ : state)
+        found = searchRun(word.text, threads);
     state.counters["matches"] = found;
     if (found != expectedMatches(word))
         state.SkipWithError("wrong number of matches");
@@ -309,6 +372,19 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            // The window's run over the favorite list, index files included, beside the same
+            // ripgrep.
+            const std::string run =
+                std::string("PostText.run.") + word.group + ".j" + std::to_string(n);
+            goals[run] = 1.5;
+            benchmark::RegisterBenchmark((run + "/program").c_str(), wholeRun, word)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark((run + "/baseline").c_str(), baseline, word)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -11,6 +11,10 @@ QStringList textCompares() {
     return {QStringLiteral("と一致"), QStringLiteral("を含む"), QStringLiteral("と一致(大小区別)"),
             QStringLiteral("を含む(大小区別)")};
 }
+// The post text is only searched for the value, folded or exact.
+QStringList postCompares() {
+    return {QStringLiteral("を含む"), QStringLiteral("を含む(大小区別)")};
+}
 QStringList dateCompares() {
     return {QStringLiteral("以後"), QStringLiteral("と同じ"), QStringLiteral("以前")};
 }
@@ -137,6 +141,17 @@ std::array<FieldChoice, FieldChoiceCount> makeTable() {
          ImeMode::Disable,
          {true, 10, false}},
         {QStringLiteral("全て"), noCompare(), false, false, notNeeded, 0, {}, {}, {}, {}, {}},
+        {QStringLiteral("本文"),
+         postCompares(),
+         true,
+         true,
+         QStringLiteral("本文を入力してください"),
+         0,
+         {},
+         {},
+         {},
+         ImeMode::Hiragana,
+         {}},
     }};
 }
 

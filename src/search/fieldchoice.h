@@ -20,7 +20,8 @@ struct KeyFilter {
     bool minus = false;
 };
 
-// The twelve record fields a condition can test, in the order of the field selectors.
+// What a condition can test, in the order of the field selectors: twelve record fields, then
+// the text of the thread's posts.
 enum FieldChoiceId {
     ChoiceArchived = 0,
     ChoiceEntryNo,
@@ -34,6 +35,7 @@ enum FieldChoiceId {
     ChoiceLastFetched,
     ChoiceLastWritten,
     ChoiceAll,
+    ChoicePostText,
     FieldChoiceCount
 };
 

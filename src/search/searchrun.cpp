@@ -1,10 +1,11 @@
 #include "searchrun.h"
 
 #include "dates.h"
-#include "logstore/folding.h"
 #include "logstore/favoritelist.h"
+#include "logstore/folding.h"
 #include "logstore/numbers.h"
 #include "logstore/storepaths.h"
+#include "parallelrun.h"
 
 #include <cmath>
 
@@ -27,6 +28,16 @@ const QString noMatchPicture =
 
 QString entryText(int count) {
     return QStringLiteral("エントリー") + QString::number(count);
+}
+
+QString progressText(int done, int total) {
+    return QStringLiteral("本文検索中… ") + QString::number(done) + u'/' + QString::number(total);
+}
+
+QString cancelledText(int done, int total) {
+    return QStringLiteral("(・∀・)本文検索を中止しました。\r\n調べたスレッド: ") +
+           QString::number(done) + u'/' + QString::number(total) +
+           QStringLiteral("\r\n見つかった分だけ表示しています。");
 }
 
 namespace {
@@ -130,6 +141,15 @@ Check prepareConditions(const ConditionPanel& panel) {
             }
             c.foldedValue = folding::fold(c.value);
             break;
+        case ChoicePostText:
+            if (c.value.isEmpty()) {
+                check.message = inputMessage(n);
+                return check;
+            }
+            if (c.compare == 0 || c.compare == 1)
+                c.postQuery = std::make_shared<const posttext::Query>(
+                    c.value, c.compare == 0 ? posttext::Mode::Folded : posttext::Mode::Exact);
+            break;
         case ChoiceImportance: {
             const std::optional<double> number = numbers::read(c.value);
             if (!number || *number > 3 || *number < -3) {
@@ -158,7 +178,30 @@ Check prepareConditions(const ConditionPanel& panel) {
     return check;
 }
 
-bool test(const PreparedCondition& c, indexline::LazyFields& r) {
+namespace {
+
+bool testPosts(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
+    if (!posts || !c.postQuery)
+        return false;
+    const ThreadRecord record = r.record();
+    const std::optional<int> post =
+        posts->read
+            ? posts->read(posts->logRoot, record, *c.postQuery, posts->cancel)
+            : posttext::firstMatchOfRecord(posts->logRoot, record, *c.postQuery, posts->cancel);
+    if (!post) {
+        // A read cut short says nothing about the log.
+        if (posts->cancel && posts->cancel->load(std::memory_order_relaxed))
+            posts->interrupted = true;
+        return false;
+    }
+    if (!c.negate && posts->hit.post < 0)
+        posts->hit = PostHit{*post, c.value, c.postQuery->mode() == posttext::Mode::Exact};
+    return true;
+}
+
+} // namespace
+
+bool test(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
     switch (c.choice) {
     case ChoiceArchived: {
         const std::optional<double> status = numbers::read(r[ThreadRecord::Status]);
@@ -186,18 +229,25 @@ bool test(const PreparedCondition& c, indexline::LazyFields& r) {
         return compareDate(r[ThreadRecord::LastWritten], c);
     case ChoiceAll:
         return true;
+    case ChoicePostText:
+        return testPosts(c, r, posts);
     default:
         return false;
     }
 }
 
-bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record) {
+bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record,
+             PostContext* posts) {
     bool result = false;
     for (size_t i = 0; i < conditions.size(); ++i) {
         const PreparedCondition& c = conditions[i];
         if (i > 0 && c.combiner == Combiner::None)
             continue;
-        const bool outcome = test(c, record) != c.negate;
+        // False and …, true or …: nothing can change the result any more.
+        const bool settled = c.combiner == Combiner::And ? !result : result;
+        if (i > 0 && settled)
+            continue;
+        const bool outcome = test(c, record, posts) != c.negate;
         if (i == 0)
             result = outcome;
         else if (c.combiner == Combiner::And)
@@ -206,6 +256,24 @@ bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFi
             result = result || outcome;
     }
     return result;
+}
+
+bool readsLogs(const std::vector<PreparedCondition>& conditions) {
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        if (conditions[i].choice == ChoicePostText &&
+            (i == 0 || conditions[i].combiner != Combiner::None))
+            return true;
+    }
+    return false;
+}
+
+bool readsLogs(const ConditionPanel& panel) {
+    for (int i = 0; i < ConditionPanel::Count; ++i) {
+        if (panel.condition(i).fieldChoice == ChoicePostText &&
+            (i == 0 || panel.combiner(i) != Combiner::None))
+            return true;
+    }
+    return false;
 }
 
 ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
@@ -229,32 +297,110 @@ ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
     return table;
 }
 
-Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QString& logRoot,
-            const std::function<void()>& windowPrepared) {
-    Outcome outcome;
-    const Check check = prepareConditions(panel);
+Collected collectMatchesReadingLogs(const std::vector<PreparedCondition>& conditions,
+                                    const QStringList& favoriteLines, const QString& logRoot,
+                                    const LogOptions& options) {
+    struct Found {
+        ThreadRecord record;
+        PostHit hit;
+    };
+    const int count = static_cast<int>(favoriteLines.size());
+    // Record k is favorite line count - 1 - k, the order of the plain walk. Each slot is
+    // written by the one worker that tests its record.
+    std::vector<std::optional<Found>> found(static_cast<size_t>(count));
+    const parallelrun::Test testRecord = [&](int k) -> std::optional<int> {
+        const int n = count - 1 - k;
+        const std::optional<QString> indexPath =
+            storepaths::indexPathOfLine(logRoot, favoriteLines[n]);
+        if (!indexPath)
+            return std::nullopt;
+        const std::optional<QByteArray> indexLine = indexline::readFirstLineBytes(*indexPath);
+        if (!indexLine)
+            return std::nullopt;
+        indexline::LazyFields fields(*indexLine,
+                                     QString::number(favoritelist::entryNumber(count, n)));
+        PostContext posts{logRoot, options.read, options.cancel, false, {}};
+        if (!matches(conditions, fields, &posts) || posts.interrupted)
+            return std::nullopt;
+        found[static_cast<size_t>(k)] = Found{fields.record(), posts.hit};
+        return 0;
+    };
+    parallelrun::Options run;
+    run.threads = options.threads;
+    run.progress = options.progress;
+    run.cancel = options.cancel;
+    const parallelrun::Outcome out = parallelrun::run(count, testRecord, run);
+
+    Collected collected;
+    for (const parallelrun::Match& m : out.matches) {
+        Found& f = *found[static_cast<size_t>(m.index)];
+        collected.table.append(favoriteLines[count - 1 - m.index], std::move(f.record));
+        collected.hits.push_back(std::move(f.hit));
+    }
+    collected.cancelled = out.cancelled;
+    collected.done = out.done;
+    collected.total = count;
+    return collected;
+}
+
+Start begin(const ConditionPanel& panel, const QString& favoritePath) {
+    Start start;
+    Check check = prepareConditions(panel);
     if (!check.message.isEmpty()) {
-        outcome.message = check.message;
-        return outcome;
+        start.message = check.message;
+        return start;
     }
     favoritelist::Read list = favoritelist::read(favoritePath);
     if (!list.lines) {
-        outcome.message = list.message;
+        start.message = list.message;
+        return start;
+    }
+    start.conditions = std::move(check.conditions);
+    start.favoriteLines = std::move(*list.lines);
+    start.readsLogs = readsLogs(start.conditions);
+    return start;
+}
+
+Outcome finish(const Start& start, const QString& logRoot, const LogOptions& logs) {
+    Outcome outcome;
+    int done = 0;
+    if (start.readsLogs) {
+        Collected collected =
+            collectMatchesReadingLogs(start.conditions, start.favoriteLines, logRoot, logs);
+        outcome.table = std::move(collected.table);
+        outcome.postHits = std::move(collected.hits);
+        outcome.cancelled = collected.cancelled;
+        done = collected.done;
+    } else {
+        outcome.table = collectMatches(start.conditions, start.favoriteLines, logRoot);
+    }
+    if (outcome.cancelled) {
+        // Not "nothing found": the run did not look everywhere.
+        outcome.infoText = cancelledText(done, static_cast<int>(start.favoriteLines.size()));
+        if (outcome.table.resultCount() == 0)
+            outcome.listEnabled = false;
+    } else if (outcome.table.resultCount() == 0) {
+        outcome.listItems = QStringList{noMatchLine};
+        outcome.listEnabled = false;
+        outcome.infoText = noMatchPicture;
+    }
+    for (const ThreadRecord& record : outcome.table.resultRecords)
+        outcome.listItems.append(record[ThreadRecord::Title]);
+    outcome.entryText = entryText(outcome.table.resultCount());
+    return outcome;
+}
+
+Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QString& logRoot,
+            const std::function<void()>& windowPrepared, const LogOptions& logs) {
+    const Start start = begin(panel, favoritePath);
+    if (!start.message.isEmpty()) {
+        Outcome outcome;
+        outcome.message = start.message;
         return outcome;
     }
     if (windowPrepared)
         windowPrepared();
-    outcome.table = collectMatches(check.conditions, *list.lines, logRoot);
-    if (outcome.table.resultCount() == 0) {
-        outcome.listItems = QStringList{noMatchLine};
-        outcome.listEnabled = false;
-        outcome.infoText = noMatchPicture;
-    } else {
-        for (const ThreadRecord& record : outcome.table.resultRecords)
-            outcome.listItems.append(record[ThreadRecord::Title]);
-    }
-    outcome.entryText = entryText(outcome.table.resultCount());
-    return outcome;
+    return finish(start, logRoot, logs);
 }
 
 } // namespace search

@@ -3,13 +3,17 @@
 #include "conditionpanel.h"
 #include "logstore/indexline.h"
 #include "logstore/resulttable.h"
+#include "posttext.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace search {
@@ -24,6 +28,7 @@ struct PreparedCondition {
     QString foldedValue; // for the folding text comparisons
     std::int32_t number = 0;
     QDate date;
+    std::shared_ptr<const posttext::Query> postQuery; // for the post text; shared by the workers
 };
 
 struct Check {
@@ -34,16 +39,70 @@ struct Check {
 // Reads and checks all six conditions, joined or not; the first bad one gives its message.
 Check prepareConditions(const ConditionPanel& panel);
 
-// The test of one condition on a thread's fields with its entry number, before negation.
-// Decodes only the field it tests.
-bool test(const PreparedCondition& condition, indexline::LazyFields& fields);
+// Where the popup of a match opens: on the first post that matched a post-text condition,
+// with that condition's value as the popup's search word.
+struct PostHit {
+    int post = -1; // -1: at the top, with no search word
+    QString word;
+    bool exact = false; // the value was searched with case and width counting
+};
 
-// Condition 1 and every joined condition, combined strictly from left to right.
-bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& fields);
+// Reads a thread's log for a post-text condition: the index of its first matching post, or
+// nothing (also for a missing or unreadable log). Called from several threads at once.
+using PostReader = std::function<std::optional<int>(
+    const QString& logRoot, const ThreadRecord& record, const posttext::Query& query,
+    const std::atomic<bool>* cancel)>;
+
+// What the post-text conditions of one record need, and what they leave behind.
+struct PostContext {
+    QString logRoot;
+    PostReader read; // unset: the record's log below logRoot
+    const std::atomic<bool>* cancel = nullptr;
+    bool interrupted = false; // a log was left unread to the end because of a cancel
+    PostHit hit;
+};
+
+// The test of one condition on a thread's fields with its entry number, before negation.
+// Decodes only the field it tests. The post text is tested only with a context.
+bool test(const PreparedCondition& condition, indexline::LazyFields& fields,
+          PostContext* posts = nullptr);
+
+// Condition 1 and every joined condition, combined strictly from left to right. A condition
+// that cannot change the result (one joined by "and" to a false result, or by "or" to a true
+// one) is not tested, so its log is not read.
+bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& fields,
+             PostContext* posts = nullptr);
+
+// Whether a run tests the post text: condition 1 or a joined condition is 本文.
+bool readsLogs(const std::vector<PreparedCondition>& conditions);
+bool readsLogs(const ConditionPanel& panel);
 
 // Walks the favorite lines from the last to the first and collects the matches.
 ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
                            const QStringList& favoriteLines, const QString& logRoot);
+
+// How a run that reads logs goes: on worker threads, reporting progress, stoppable.
+struct LogOptions {
+    int threads = 0; // 0: one per core
+    // On the thread that runs the search: records done so far and the total, now and then.
+    std::function<void(int done, int total)> progress;
+    const std::atomic<bool>* cancel = nullptr;
+    PostReader read; // unset: the record's log below logRoot
+};
+
+struct Collected {
+    ResultTable table;
+    std::vector<PostHit> hits; // one per match
+    bool cancelled = false;
+    int done = 0; // records tested to their end
+    int total = 0;
+};
+
+// The same walk with every record tested on worker threads; the matches keep the order of
+// the walk. A cancelled walk keeps the matches of the records tested so far.
+Collected collectMatchesReadingLogs(const std::vector<PreparedCondition>& conditions,
+                                    const QStringList& favoriteLines, const QString& logRoot,
+                                    const LogOptions& options = {});
 
 // What a finished run shows.
 struct Outcome {
@@ -51,16 +110,34 @@ struct Outcome {
     ResultTable table;
     QStringList listItems; // the titles of the matches, or the single no-match line
     bool listEnabled = true;
-    QString infoText; // empty, or the no-match picture
+    QString infoText; // empty, the no-match picture, or the note of a cancelled run
     QString entryText;
+    std::vector<PostHit> postHits; // one per match for a run that read logs, else empty
+    bool cancelled = false;
 };
+
+// The run up to its first file read: the checked conditions and the favorite lines.
+struct Start {
+    QString message; // set when the run stops here
+    std::vector<PreparedCondition> conditions;
+    QStringList favoriteLines;
+    bool readsLogs = false;
+};
+Start begin(const ConditionPanel& panel, const QString& favoritePath);
+
+// The rest of the run, which may go on off the window's thread; logs only matters when the
+// run reads logs.
+Outcome finish(const Start& start, const QString& logRoot, const LogOptions& logs = {});
 
 // The whole run. windowPrepared is called once, after the checks and before any index file
 // is read, so that the window can empty its controls and let pending events run.
 Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QString& logRoot,
-            const std::function<void()>& windowPrepared = {});
+            const std::function<void()>& windowPrepared = {}, const LogOptions& logs = {});
 
 QString entryText(int count);
+// Label3 while a run reads logs, and the information box after it was cancelled.
+QString progressText(int done, int total);
+QString cancelledText(int done, int total);
 extern const QString noMatchLine;
 extern const QString noMatchPicture;
 

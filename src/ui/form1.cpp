@@ -5,6 +5,7 @@
 #include "module1.h"
 #include "numerickeyinput.h"
 #include "platform/desktop.h"
+#include "postsearch.h"
 #include "prompts/prompts.h"
 #include "search/infotext.h"
 #include "search/searchrun.h"
@@ -43,6 +44,8 @@ constexpr twips::Rect ChkOnTopPlace{2835, 6465, 960, 240};
 constexpr twips::Rect List1Place{3645, 60, 5730, 6285};
 constexpr twips::Rect Label3Place{4005, 6480, 1320, 240};
 constexpr twips::Rect Label5Place{5400, 6480, 1275, 240};
+// While the posts are searched the progress also takes Label5's place, empty then.
+constexpr twips::Rect Label3RunningPlace{4005, 6480, 2595, 240};
 constexpr twips::Rect CmdSelect0Place{6660, 6405, 1320, 330};
 constexpr twips::Rect CmdSelect1Place{8010, 6405, 1320, 330};
 constexpr int ClientWidth = 9420;
@@ -170,6 +173,10 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(50);
     m_form2 = new Form2(m_module, m_prompts, m_timer1, this);
+    m_postSearch = new PostSearch(this);
+    connect(m_postSearch, &PostSearch::progress, this,
+            [this](int done, int total) { m_label3->setText(search::progressText(done, total)); });
+    connect(m_postSearch, &PostSearch::finished, this, &Form1::postSearchFinished);
 
     for (int n = 0; n < 2; ++n) {
         m_moveStart[static_cast<size_t>(n)]->setEnabled(false);
@@ -330,23 +337,23 @@ void Form1::Cmd1_Click() {
 }
 
 void Form1::CmdStart_Click() {
+    // While the posts are searched the button stops the search.
+    if (m_postSearch->isRunning()) {
+        m_postSearch->cancel();
+        return;
+    }
     // The run yields once; a second start arriving then must not begin a run inside it.
     if (m_searching)
         return;
+    if (search::readsLogs(m_module.conditions)) {
+        startPostSearch();
+        return;
+    }
     m_searching = true;
     const QString favoritePath = m_module.sourcePaths.favoritePath;
     const QString logRoot = m_module.sourcePaths.logRoot;
-    const search::Outcome outcome = search::run(m_module.conditions, favoritePath, logRoot, [this] {
-        m_picture1->setEnabled(false);
-        m_list1->setEnabled(true);
-        m_fillingList = true;
-        m_list1->clear();
-        m_fillingList = false;
-        m_text1->setText(QString());
-        m_label3->clear();
-        m_label5->clear();
-        QCoreApplication::processEvents();
-    });
+    const search::Outcome outcome =
+        search::run(m_module.conditions, favoritePath, logRoot, [this] { prepareWindowForRun(); });
     m_searching = false;
     if (!outcome.message.isEmpty()) {
         m_prompts.message(outcome.message, MessageButtons::Ok);
@@ -355,8 +362,54 @@ void Form1::CmdStart_Click() {
     showOutcome(outcome);
 }
 
+void Form1::prepareWindowForRun() {
+    m_picture1->setEnabled(false);
+    m_list1->setEnabled(true);
+    m_fillingList = true;
+    m_list1->clear();
+    m_fillingList = false;
+    m_text1->setText(QString());
+    m_label3->clear();
+    m_label5->clear();
+    QCoreApplication::processEvents();
+}
+
+void Form1::startPostSearch() {
+    m_searching = true;
+    search::Start start = search::begin(m_module.conditions, m_module.sourcePaths.favoritePath);
+    if (!start.message.isEmpty()) {
+        m_searching = false;
+        m_prompts.message(start.message, MessageButtons::Ok);
+        return;
+    }
+    prepareWindowForRun();
+    showPostSearchRunning(true);
+    m_label3->setText(search::progressText(0, static_cast<int>(start.favoriteLines.size())));
+    m_postSearch->start(std::move(start), m_module.sourcePaths.logRoot);
+}
+
+void Form1::showPostSearchRunning(bool running) {
+    const std::array<QWidget*, 4> conflicting{m_cmd1, m_cmd2, m_moveStart[0], m_moveStart[1]};
+    for (size_t k = 0; k < conflicting.size(); ++k) {
+        if (running)
+            m_enabledBeforeRun[k] = conflicting[k]->isEnabled();
+        conflicting[k]->setEnabled(!running && m_enabledBeforeRun[k]);
+    }
+    m_cmdStart->setText(running ? QStringLiteral("中止") : QStringLiteral("検索スタート"));
+    m_label3->setGeometry(twips::toPixels(running ? Label3RunningPlace : Label3Place));
+}
+
+void Form1::postSearchFinished(const search::Outcome& outcome) {
+    showPostSearchRunning(false);
+    m_searching = false;
+    showOutcome(outcome);
+    if (outcome.cancelled)
+        m_text1->setText(outcome.infoText);
+}
+
 void Form1::showOutcome(const search::Outcome& outcome) {
     m_module.results = outcome.table;
+    m_module.resultPosts = outcome.postHits;
     m_fillingList = true;
     if (outcome.listEnabled) {
         m_list1Items->widestRow = widestTitle(outcome.listItems, m_list1->font());
@@ -474,7 +527,13 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
+    if (m_postSearch->isRunning()) {
+        m_postSearch->abandon();
+        showPostSearchRunning(false);
+        m_searching = false;
+    }
     m_module.results.clear();
+    m_module.resultPosts.clear();
     m_timer1->stop();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != this && window->isVisible())
@@ -491,6 +550,14 @@ void Form1::changeEvent(QEvent* event) {
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
+    if (m_postSearch->isRunning()) {
+        // Esc stops the search of the posts; Enter, which started it, does not.
+        if (event->key() == Qt::Key_Escape)
+            m_postSearch->cancel();
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+            event->key() == Qt::Key_Enter)
+            return;
+    }
     // Enter presses the focused button, or else the default button, the search start.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
@@ -577,13 +644,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::List1_RightPress(int c) {
     if (m_form2->isLoading() || c < 0 || c >= m_module.results.resultCount())
         return;
+    // A match found in the posts opens on the post found, its word ready for F3.
+    const search::PostHit hit = static_cast<size_t>(c) < m_module.resultPosts.size()
+                                    ? m_module.resultPosts[static_cast<size_t>(c)]
+                                    : search::PostHit{};
     // An open popup goes first: the load replaces the log it shows.
     m_form2->closePopup();
     if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot,
-                      m_module.results.resultRecords[static_cast<size_t>(c)]))
+                      m_module.results.resultRecords[static_cast<size_t>(c)])) {
         m_form2->Form2_Load();
-    else
+        if (hit.post >= 0)
+            m_form2->openOnMatch(hit.post, hit.word, hit.exact);
+    } else {
         m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
+    }
     // Without a popup the first tick only stops the watch again.
     m_timer1->start();
 }

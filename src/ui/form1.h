@@ -8,6 +8,7 @@
 
 class Form2;
 class InfoBox;
+class PostSearch;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -52,6 +53,8 @@ public:
     QWidget* picture1() const { return m_picture1; }
     QTimer* timer1() const { return m_timer1; }
     Form2* form2() const { return m_form2; }
+    // The search that reads logs, off the window's thread.
+    PostSearch* postSearch() const { return m_postSearch; }
 
     // The behaviours, as the window's events run them; callable by program too.
     void Cmd1_Click();
@@ -83,6 +86,11 @@ private:
     void showCondition(int i);
     void showStartButton();
     void showOutcome(const search::Outcome& outcome);
+    void prepareWindowForRun(); // the run's one yield, before any file is read
+    // A search of the posts: started here, shown when its thread is done.
+    void startPostSearch();
+    void postSearchFinished(const search::Outcome& outcome);
+    void showPostSearchRunning(bool running);
     static bool isJoinToggle(QObject* watched, QEvent* event);
     void List1_MouseMove(const QMouseEvent* event);
     bool List1_MouseDown(const QMouseEvent* event);
@@ -127,6 +135,9 @@ private:
     std::array<QPushButton*, 2> m_cmdSelect{};
     QTimer* m_timer1 = nullptr;
     Form2* m_form2 = nullptr; // the popup
+    PostSearch* m_postSearch = nullptr;
+    // What a search of the posts disabled, to be given back at its end.
+    std::array<bool, 4> m_enabledBeforeRun{}; // Cmd1, Cmd2, MoveStart(0), MoveStart(1)
 
     bool m_searching = false;   // a search run is under way (its one yield may re-enter)
     bool m_fillingList = false; // the program, not the user, is changing List1

@@ -206,6 +206,11 @@ void Form2::Form2_Load() {
     m_loading = false;
 }
 
+void Form2::openOnMatch(int post, const QString& word, bool exact) {
+    if (isOpen() && !m_loading)
+        perform(m_nav.openedOnMatch(post, word, exact));
+}
+
 bool Form2::LayoutPopup() {
     popuplayout::LayoutInput in;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

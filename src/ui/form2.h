@@ -41,6 +41,9 @@ public:
     // Module1's cursorPoint, above other windows, shown. Ignored while a load is under way.
     void Form2_Load();
     bool isLoading() const { return m_loading; }
+    // After the load: goes to a post that a search of the posts found for word, as a Ctrl+F
+    // search would, so that F3 goes on to the next one (exact: comparing as that search did).
+    void openOnMatch(int post, const QString& word, bool exact);
     // The one close routine, whatever the cause: history cleared, off the top layer, Timer1
     // stopped, hidden. Does nothing while the popup is closed.
     void closePopup();

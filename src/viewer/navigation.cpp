@@ -56,6 +56,7 @@ void ViewerNavigation::popupLoaded() {
     m_currentPost = 0;
     m_historyDepth = 0;
     m_lastSearchWord.clear();
+    m_lastSearchExact = false;
     m_bookmarks.fill(0);
 }
 
@@ -82,6 +83,16 @@ void ViewerNavigation::push() {
 ViewerEffect ViewerNavigation::goTo(int post) {
     m_currentPost = clampPost(post);
     return effect(ViewerEffect::SetScrollValue, m_currentPost);
+}
+
+std::vector<ViewerEffect> ViewerNavigation::openedOnMatch(int post, const QString& word,
+                                                          bool exact) {
+    if (!m_open || post < 0)
+        return {};
+    m_lastSearchWord = word;
+    m_lastSearchExact = exact;
+    push();
+    return {goTo(post)};
 }
 
 int ViewerNavigation::pushAndGoTo(int post) {
@@ -113,6 +124,7 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
     if (!typed.accepted)
         return;
     m_lastSearchWord = typed.text;
+    m_lastSearchExact = false;
     const int r = FindPost(m_log, typed.text, m_currentPost);
     if (r >= 0) {
         push();
@@ -200,7 +212,7 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
         jumpKey(answer, prompts);
         break;
     case F3: {
-        const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1);
+        const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1, m_lastSearchExact);
         if (r >= 0) {
             push();
             answer.effects.push_back(goTo(r));

@@ -102,6 +102,11 @@ public:
     // Keys while no popup is open are refused.
     KeyAnswer keyDown(int keyCode, int shift, Prompts& prompts);
 
+    // The popup has opened on a post that a search of the posts found for word: as after a
+    // Ctrl+F search for it from the top, so that F3 goes on to the next post with it. exact:
+    // F3 then compares as that search did, with case and width counting.
+    std::vector<ViewerEffect> openedOnMatch(int post, const QString& word, bool exact);
+
     // Jump from a clicked post number, pushing the place left onto the history first.
     // Returns the new scroll-bar value.
     int pushAndGoTo(int post);
@@ -116,6 +121,7 @@ public:
     const std::array<int, HistorySize>& history() const { return m_history; }
     const std::array<int, BookmarkCount>& bookmarks() const { return m_bookmarks; }
     const QString& lastSearchWord() const { return m_lastSearchWord; }
+    bool lastSearchExact() const { return m_lastSearchExact; }
 
 private:
     int clampPost(int post) const;
@@ -134,6 +140,7 @@ private:
     std::array<int, HistorySize> m_history{};
     std::array<int, BookmarkCount> m_bookmarks{};
     QString m_lastSearchWord;
+    bool m_lastSearchExact = false;
 };
 
 // What Text1's own key-down does after the popup's handler: Ctrl+C copies the selection as

@@ -1,8 +1,8 @@
 #include "page.h"
 
+#include "logstore/folding.h"
 #include "logstore/numbers.h"
 #include "logstore/threadlog.h"
-#include "logstore/folding.h"
 #include "viewer/postformat.h"
 
 #include <algorithm>
@@ -41,9 +41,16 @@ QString ComposePage(const ThreadLog& log, int first, int linesThatFit) {
     return page;
 }
 
-int FindPost(const ThreadLog& log, const QString& word, int from) {
+int FindPost(const ThreadLog& log, const QString& word, int from, bool exact) {
     if (word.isEmpty() || from < 0 || from > log.lastPost)
         return -1;
+    if (exact) {
+        for (int i = from; i <= log.lastPost; ++i) {
+            if (FormatPost(log, i).contains(word))
+                return i;
+        }
+        return -1;
+    }
     const QString folded = folding::fold(word);
     for (int i = from; i <= log.lastPost; ++i) {
         if (folding::fold(FormatPost(log, i)).contains(folded))

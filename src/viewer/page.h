@@ -17,6 +17,6 @@ int LinesThatFit(double textHeightTwips, int scrollBarWidthPx, double lineHeight
 QString ComposePage(const ThreadLog& log, int first, int linesThatFit);
 
 // Searches the formatted posts forward from from (end marker included) with the folded
-// comparison: case and half/full width ignored, kana kinds kept apart. -1 for an empty word,
-// a start outside the log, or no hit.
-int FindPost(const ThreadLog& log, const QString& word, int from);
+// comparison: case and half/full width ignored, kana kinds kept apart; exact compares code
+// unit by code unit instead. -1 for an empty word, a start outside the log, or no hit.
+int FindPost(const ThreadLog& log, const QString& word, int from, bool exact = false);

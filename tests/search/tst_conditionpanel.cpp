@@ -34,9 +34,10 @@ void TestConditionPanel::startUpState() {
     QVERIFY(!p.startEnabled());
     for (int i = 0; i < ConditionPanel::Count; ++i) {
         const ConditionControls& c = p.condition(i);
-        QCOMPARE(c.fieldEntries.size(), 12);
+        QCOMPARE(c.fieldEntries.size(), 13);
         QCOMPARE(c.fieldEntries.first(), QStringLiteral("倉庫行き"));
-        QCOMPARE(c.fieldEntries.last(), QStringLiteral("全て"));
+        QCOMPARE(c.fieldEntries[11], QStringLiteral("全て"));
+        QCOMPARE(c.fieldEntries.last(), QStringLiteral("本文"));
         QCOMPARE(c.fieldChoice, 0);
         QCOMPARE(c.valueText, QStringLiteral("入力する必要はありません"));
         QCOMPARE(c.compareEntries, QStringList{QString()});
@@ -97,6 +98,11 @@ void TestConditionPanel::fieldChoiceSettings_data() {
     QTest::newRow("written") << 10 << datesC << true << true << today << 1 << 10;
     QTest::newRow("all") << 11 << none << false << false
                          << QStringLiteral("入力する必要はありません") << 0 << 0;
+    QTest::newRow("post text") << 12
+                               << QStringList{QStringLiteral("を含む"),
+                                              QStringLiteral("を含む(大小区別)")}
+                               << true << true << QStringLiteral("本文を入力してください") << 0
+                               << 0;
 }
 
 void TestConditionPanel::fieldChoiceSettings() {
@@ -180,6 +186,17 @@ void TestConditionPanel::remembersPerConditionAndChoice() {
     p.selectField(2, ChoiceTitle);
     QCOMPARE(p.condition(2).valueText, QStringLiteral("タイトルを入力してください"));
     QCOMPARE(p.condition(2).compareIndex, 1);
+
+    // The post text is remembered like the title, and takes the title's input method.
+    p.selectField(1, ChoicePostText);
+    QCOMPARE(p.condition(1).imeMode, ImeMode::Hiragana);
+    p.setValueText(1, QStringLiteral("ｶﾞﾝﾀﾞﾑ"));
+    p.selectCompare(1, 1);
+    p.selectField(1, ChoiceTitle);
+    QCOMPARE(p.condition(1).valueText, QStringLiteral("既婚"));
+    p.selectField(1, ChoicePostText);
+    QCOMPARE(p.condition(1).valueText, QStringLiteral("ｶﾞﾝﾀﾞﾑ"));
+    QCOMPARE(p.condition(1).compareIndex, 1);
 
     // What the fill itself puts into the box is not remembered.
     p.selectField(2, ChoiceFolder);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <mutex>
+
 namespace {
 
 // One condition as a user would set it: the field, its value and comparison, "not", and how
@@ -89,6 +91,53 @@ public:
     }
 };
 
+// Five threads with logs, for the post text; the favorite walk meets them as 204 … 200.
+class PostStore : public StoreFixture {
+public:
+    PostStore() {
+        const QByteArray halfGundam = "\xb6\xde\xdd\xc0\xde\xd1";     // ｶﾞﾝﾀﾞﾑ
+        const QByteArray gundam = "\x83\x4b\x83\x93\x83\x5f\x83\x80"; // ガンダム
+        QList<QByteArray> lines;
+        lines << thread("200", "Gundam talk", "n,,d,hello\r\nn,,d,the " + halfGundam + "\r\n");
+        lines << thread("201", "other", "n,,d,ab <br> cd\r\nn,,d,x\r\nn,,d,a Stowlet\r\n");
+        lines << thread("202", "Gundam two", QByteArray()); // no log
+        lines << thread("203", "misc", "n,,d,x\r\nn,,d,y\r\nn,,d,STOWLET\r\n");
+        lines << thread("204", "Gundam three", "n,,d," + gundam + "\r\n");
+        writeFavorite(lines);
+    }
+
+private:
+    QByteArray thread(const QByteArray& key, const QByteArray& title, const QByteArray& log) {
+        if (!log.isNull())
+            writeFile(logRoot() + QStringLiteral("/s/b/") + QString::fromLatin1(key) +
+                          QStringLiteral(".dat"),
+                      log);
+        return addIndex("s", "b", key, indexLine({{3, title}, {4, "s"}, {5, "b"}, {6, key}}));
+    }
+};
+
+// Reads the logs as the run would, and notes which threads it was asked for.
+struct CountingReader {
+    std::mutex mutex;
+    QStringList asked;
+    search::PostReader reader() {
+        return [this](const QString& logRoot, const ThreadRecord& record,
+                      const posttext::Query& query, const std::atomic<bool>* cancel) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                asked.append(record[ThreadRecord::ThreadKey]);
+            }
+            return posttext::firstMatchOfRecord(logRoot, record, query, cancel);
+        };
+    }
+    QStringList sortedAsked() {
+        std::lock_guard<std::mutex> lock(mutex);
+        QStringList sorted = asked;
+        sorted.sort();
+        return sorted;
+    }
+};
+
 QStringList keys(const ResultTable& table) {
     QStringList k;
     for (const ThreadRecord& r : table.resultRecords)
@@ -114,6 +163,12 @@ private Q_SLOTS:
     void favoriteListProblemsChangeNothing();
     void unsafeAndHiddenIndexFilesAreSkipped();
     void folderNamesWithABackslashTrailByte();
+    void postText_data();
+    void postText();
+    void postTextReadsOnlyTheLogsThatCanDecide_data();
+    void postTextReadsOnlyTheLogsThatCanDecide();
+    void cancelKeepsTheMatchesSoFar_data();
+    void cancelKeepsTheMatchesSoFar();
 };
 
 void TestSearchRun::conditions_data() {
@@ -229,6 +284,7 @@ void TestSearchRun::badConditions_data() {
     QTest::newRow("short date") << 0 << Setting{ChoiceLastFetched, "2002/1/1"} << date1;
     QTest::newRow("bad date") << 0 << Setting{ChoiceLastWritten, "2002/02/30"} << date1;
     QTest::newRow("NO empty") << 0 << Setting{ChoiceEntryNo, ""} << input1;
+    QTest::newRow("empty post text") << 0 << Setting{ChoicePostText, ""} << input1;
     QTest::newRow("responses text") << 0 << Setting{ChoiceResponses, "many"} << input1;
     QTest::newRow("NO out of range") << 0 << Setting{ChoiceEntryNo, "99999999999"} << input1;
     // Conditions that are not joined are still checked, and named by their own number.
@@ -335,6 +391,162 @@ void TestSearchRun::folderNamesWithABackslashTrailByte() {
     apply(panel, 0, {ChoiceAll, QString()});
     const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QCOMPARE(out.listItems, QStringList{QStringLiteral("found")});
+}
+
+void TestSearchRun::postText_data() {
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("posts"); // where each match's popup opens
+    const int folded = 0;
+    const int exact = 1;
+    auto row = [](const char* name, const Settings& s, const QStringList& keys,
+                  const QList<int>& posts) { QTest::newRow(name) << s << keys << posts; };
+    row("folded: half-width katakana by a full-width word", {{ChoicePostText, "ガンダム", folded}},
+        {"204", "200"}, {0, 1});
+    row("folded: full-width katakana by a half-width word", {{ChoicePostText, "ｶﾞﾝﾀﾞﾑ", folded}},
+        {"204", "200"}, {0, 1});
+    row("exact: width counts", {{ChoicePostText, "ガンダム", exact}}, {"204"}, {0});
+    row("folded: case ignored", {{ChoicePostText, "stowlet", folded}}, {"203", "201"}, {2, 2});
+    row("exact: case counts", {{ChoicePostText, "Stowlet", exact}}, {"201"}, {2});
+    row("a line break splits the word", {{ChoicePostText, "abcd", folded}}, {}, {});
+    // A missing log does not satisfy the condition, so "not" takes it in.
+    row("not: the missing log is in", {{ChoicePostText, "ガンダム", folded, true}},
+        {"203", "202", "201"}, {-1, -1, -1});
+    row("title and post text: the missing log fails",
+        {{ChoiceTitle, "gundam", 1}, {ChoicePostText, "ガンダム", folded, false, Combiner::And}},
+        {"204", "200"}, {0, 1});
+    row("title or post text",
+        {{ChoiceTitle, "gundam", 1}, {ChoicePostText, "stowlet", folded, false, Combiner::Or}},
+        {"204", "203", "202", "201", "200"}, {-1, 2, -1, 2, -1});
+    // Strictly left to right: (post text or title) and not title.
+    row("post text or title, and not title",
+        {{ChoicePostText, "stowlet", folded},
+         {ChoiceTitle, "two", 1, false, Combiner::Or},
+         {ChoiceTitle, "misc", 1, true, Combiner::And}},
+        {"202", "201"}, {-1, 2});
+    row("two post-text conditions: the first found opens the popup",
+        {{ChoicePostText, "hello", folded},
+         {ChoicePostText, "ｶﾞﾝﾀﾞﾑ", exact, false, Combiner::And}},
+        {"200"}, {0});
+}
+
+void TestSearchRun::postText() {
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, posts);
+    PostStore store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    for (int i = 0; i < settings.size(); ++i)
+        apply(panel, i, settings[i]);
+    QVERIFY(search::readsLogs(panel));
+    int prepared = 0;
+    const search::Outcome out =
+        search::run(panel, store.favoritePath(), store.logRoot(), [&] { ++prepared; });
+    QCOMPARE(prepared, 1);
+    QCOMPARE(out.message, QString());
+    QCOMPARE(keys(out.table), expected);
+    QVERIFY(!out.cancelled);
+    QList<int> opened;
+    for (const search::PostHit& hit : out.postHits) {
+        opened.append(hit.post);
+        // The word of the condition that found the post, with its comparison.
+        for (const Setting& s : settings) {
+            if (hit.post >= 0 && s.choice == ChoicePostText && hit.word == s.value)
+                QCOMPARE(hit.exact, s.compare == 1);
+        }
+        QCOMPARE(hit.word.isEmpty(), hit.post < 0);
+    }
+    QCOMPARE(opened, posts);
+    QCOMPARE(out.entryText, search::entryText(int(expected.size())));
+    if (expected.isEmpty()) {
+        QCOMPARE(out.listItems, QStringList{search::noMatchLine});
+        QCOMPARE(out.infoText, search::noMatchPicture);
+    }
+}
+
+void TestSearchRun::postTextReadsOnlyTheLogsThatCanDecide_data() {
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("read");
+    const Setting post{ChoicePostText, "ガンダム", 0, false, Combiner::And};
+    Setting orPost = post;
+    orPost.join = Combiner::Or;
+    Setting leftPost = post;
+    leftPost.join = Combiner::None;
+    QTest::newRow("false and: not read")
+        << Settings{{ChoiceTitle, "gundam", 1}, post} << QStringList{"200", "202", "204"};
+    QTest::newRow("true or: not read")
+        << Settings{{ChoiceTitle, "gundam", 1}, orPost} << QStringList{"201", "203"};
+    QTest::newRow("not: the settled result counts after negation")
+        << Settings{{ChoiceTitle, "gundam", 1, true}, post} << QStringList{"201", "203"};
+    QTest::newRow("a later condition cannot reach back")
+        << Settings{post, {ChoiceAll, QString(), 0, false, Combiner::Or}}
+        << QStringList{"200", "201", "202", "203", "204"};
+    QTest::newRow("a condition left out is not read")
+        << Settings{{ChoiceAll, QString()}, leftPost} << QStringList{};
+}
+
+void TestSearchRun::postTextReadsOnlyTheLogsThatCanDecide() {
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, read);
+    PostStore store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    for (int i = 0; i < settings.size(); ++i)
+        apply(panel, i, settings[i]);
+    CountingReader counter;
+    search::LogOptions logs;
+    logs.read = counter.reader();
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), {}, logs);
+    QCOMPARE(out.message, QString());
+    QCOMPARE(counter.sortedAsked(), read);
+}
+
+void TestSearchRun::cancelKeepsTheMatchesSoFar_data() {
+    QTest::addColumn<QString>("cancelAt"); // the thread whose read cancels the run
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("done");
+    QTest::newRow("after two matches") << "202" << QStringList{"204", "203"} << 2;
+    QTest::newRow("before any match") << "204" << QStringList{} << 0;
+}
+
+void TestSearchRun::cancelKeepsTheMatchesSoFar() {
+    QFETCH(QString, cancelAt);
+    QFETCH(QStringList, expected);
+    QFETCH(int, done);
+    PostStore store;
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    // "not" would take a log left unread for one without the word.
+    apply(panel, 0, {ChoicePostText, "ガンダム", 0, true});
+    apply(panel, 1, {ChoicePostText, "ガンダム", 0, false, Combiner::Or});
+    std::atomic<bool> cancel{false};
+    search::LogOptions logs;
+    logs.threads = 1;
+    logs.cancel = &cancel;
+    QList<int> progress;
+    logs.progress = [&](int d, int total) {
+        QCOMPARE(total, 5);
+        progress.append(d);
+    };
+    logs.read = [&](const QString& logRoot, const ThreadRecord& record,
+                    const posttext::Query& query, const std::atomic<bool>* c) {
+        if (record[ThreadRecord::ThreadKey] == cancelAt) {
+            cancel = true;
+            return std::optional<int>();
+        }
+        return posttext::firstMatchOfRecord(logRoot, record, query, c);
+    };
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), {}, logs);
+    QVERIFY(out.cancelled);
+    QCOMPARE(keys(out.table), expected);
+    QCOMPARE(out.postHits.size(), size_t(expected.size()));
+    QCOMPARE(out.listItems.size(), expected.size());
+    QCOMPARE(out.listEnabled, !expected.isEmpty());
+    QCOMPARE(out.infoText, search::cancelledText(done, 5));
+    QCOMPARE(out.entryText, search::entryText(int(expected.size())));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), done);
 }
 
 QTEST_GUILESS_MAIN(TestSearchRun)

@@ -182,7 +182,7 @@ void TestForm1::startUpState() {
         QCOMPARE(frame->title(), QStringLiteral("第%1条件").arg(i + 1));
         QCOMPARE(frame->isEnabled(), i == 0);
         QVERIFY(frame->isVisible());
-        QCOMPARE(w.combo("Combo1", i)->count(), 12);
+        QCOMPARE(w.combo("Combo1", i)->count(), 13);
         QCOMPARE(w.combo("Combo1", i)->currentText(), QStringLiteral("倉庫行き"));
         QCOMPARE(w.combo("Combo2", i)->currentText(), QStringLiteral("入力する必要はありません"));
         QVERIFY(!w.combo("Combo2", i)->isEnabled());

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void bookmarks();
     void historyFullDropsOldest();
     void search();
+    void openedOnAMatch_data();
+    void openedOnAMatch();
     void jump_data();
     void jump();
     void answerDroppedAfterClose();
@@ -209,6 +211,42 @@ void TestNavigation::historyFullDropsOldest() {
     QCOMPARE(p.nav.historyDepth(), 0);
     QCOMPARE(p.nav.currentPost(), 1);
     QCOMPARE(describe(p.key(Backspace)), "cursor");
+}
+
+void TestNavigation::openedOnAMatch_data() {
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QList<int>>("f3"); // the posts F3 goes to, one after the other
+    QTest::newRow("folded") << false << QList<int>{6, 9, 12};
+    QTest::newRow("exact: case and width count") << true << QList<int>{12};
+}
+
+void TestNavigation::openedOnAMatch() {
+    QFETCH(bool, exact);
+    QFETCH(QList<int>, f3);
+    Popup p;
+    p.log.logLines[3] = QStringLiteral("n,,d,Find ME");
+    p.log.logLines[6] = QStringLiteral("n,,d,find me");
+    p.log.logLines[9] = QStringLiteral("n,,d,Ｆｉｎｄ ＭＥ");
+    p.log.logLines[12] = QStringLiteral("n,,d,Find ME");
+    QCOMPARE(p.nav.openedOnMatch(3, QStringLiteral("Find ME"), exact),
+             std::vector<ViewerEffect>{(ViewerEffect{ViewerEffect::SetScrollValue, 3})});
+    QCOMPARE(p.nav.lastSearchWord(), QStringLiteral("Find ME"));
+    for (int post : f3)
+        QCOMPARE(describe(p.key(F3)), QStringLiteral("bar %1, cursor").arg(post));
+    QCOMPARE(describe(p.key(F3)), "cursor");
+    // Back through every find to the top the popup opened at.
+    for (int i = 0; i <= f3.size(); ++i)
+        p.key(Backspace);
+    QCOMPARE(p.nav.currentPost(), 0);
+
+    // A search of the user's own folds again.
+    ScriptedPrompts dialog;
+    script(dialog, {ok(QStringLiteral("Find ME"))});
+    p.key(F, Ctrl, dialog);
+    QVERIFY(!p.nav.lastSearchExact());
+    QCOMPARE(describe(p.key(F3)), "bar 6, cursor");
+    p.nav.popupLoaded();
+    QCOMPARE(p.nav.lastSearchWord(), QString());
 }
 
 void TestNavigation::search() {
