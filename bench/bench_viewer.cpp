@@ -14,7 +14,6 @@ namespace {
 const ThreadLog& bigLog() {
     static const ThreadLog log = [] {
         ThreadLog l;
-        l.logLines = QStringList(ThreadLog::LineCount);
         for (int i = 0; i < ThreadLog::MaxPosts; ++i) {
             QString body = QStringLiteral("今日は雨です。気温は%1度、湿度は%2%。 <br> ")
                                .arg(i % 30)
@@ -28,15 +27,15 @@ const ThreadLog& bigLog() {
                                        "&quot;傘&quot;を忘れずに <br>  <br> ")
                             .arg(i);
             body += QStringLiteral("ｶﾞﾝﾊﾞﾚ、まけるな＠｀きをつけて");
-            l.logLines[i] = QStringLiteral("<b>名無しさん</b>＠お腹いっぱい。,%1,2026/12/%2(火) "
-                                           "12:%3:00 ID:Wx%4,")
-                                .arg(i % 4 ? QString() : QStringLiteral("sage"))
-                                .arg(1 + i % 28)
-                                .arg(i % 60, 2, 10, QLatin1Char('0'))
-                                .arg(i, 6, 10, QLatin1Char('0')) +
-                            body;
+            l.setLine(i, QStringLiteral("<b>名無しさん</b>＠お腹いっぱい。,%1,2026/12/%2(火) "
+                                        "12:%3:00 ID:Wx%4,")
+                                 .arg(i % 4 ? QString() : QStringLiteral("sage"))
+                                 .arg(1 + i % 28)
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i, 6, 10, QLatin1Char('0')) +
+                             body);
         }
-        l.logLines[ThreadLog::MaxPosts] = threadlog::endMarker;
+        l.setLine(ThreadLog::MaxPosts, threadlog::endMarker);
         l.lastPost = ThreadLog::MaxPosts;
         return l;
     }();
@@ -56,7 +55,7 @@ void findBaseline(benchmark::State& state) {
     for (auto _ : state) {
         int found = -1;
         for (int i = 0; i <= bigLog().lastPost && found < 0; ++i) {
-            if (folding::fold(bigLog().logLines[i]).contains(folded))
+            if (folding::fold(bigLog().line(i)).contains(folded))
                 found = i;
         }
         benchmark::DoNotOptimize(found);

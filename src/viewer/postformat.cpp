@@ -96,9 +96,7 @@ QString FormatPost(const QString& logLine, int index) {
 }
 
 QString FormatPost(const ThreadLog& log, int index) {
-    if (index < 0 || index >= log.logLines.size())
-        return FormatPost(QString(), index);
-    return FormatPost(log.logLines[index], index);
+    return FormatPost(log.line(index), index);
 }
 
 QString ReplaceToken(const QString& text, const QString& token, const QString& replacement,

@@ -218,8 +218,8 @@ void TestNavigation::historyFullDropsOldest() {
 
 void TestNavigation::search() {
     Popup p;
-    p.log.logLines[3] = QStringLiteral("n,,d,Find ME");
-    p.log.logLines[9] = QStringLiteral("n,,d,ｆｉｎｄ ｍｅ");
+    p.log.setLine(3, QStringLiteral("n,,d,Find ME"));
+    p.log.setLine(9, QStringLiteral("n,,d,ｆｉｎｄ ｍｅ"));
     p.nav.scrollBarChanged(3);
     ScriptedDialog dialog;
     dialog.answers = {ok(QStringLiteral("find me")), InputAnswer{QStringLiteral("x"), false},
