@@ -24,9 +24,10 @@ constexpr size_t maxLine = size_t(ThreadLog::MaxLineBytes);
 // dropped. False on a read error or when the memory cannot be had.
 bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& posts) {
     // The length is only a guess at the room needed: another program may be writing the file.
+    // It is asked for only when the first block is not enough.
     const size_t most = size_t(ThreadLog::MaxPosts) * (maxLine + 2);
-    const size_t expected = std::min(size_t(std::max<qint64>(file.size(), 0)), most) + 4096;
-    if (!bytes.reserve(std::min(expected, firstBlock)))
+    size_t expected = 0;
+    if (!bytes.reserve(firstBlock))
         return false;
     posts.reserve(ThreadLog::MaxPosts);
     char* data = bytes.data();
@@ -65,6 +66,8 @@ bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& pos
         }
         if (end == bytes.capacity()) {
             bytes.setSize(end); // what a move to a larger block keeps
+            if (expected == 0)
+                expected = std::min(size_t(std::max<qint64>(file.size(), 0)), most) + 4096;
             if (!bytes.reserve(std::max(expected, 2 * bytes.capacity())))
                 return false;
             data = bytes.data();

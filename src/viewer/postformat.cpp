@@ -23,6 +23,22 @@ qsizetype findToken(QStringView text, QStringView token, qsizetype from = 0) {
     }
 }
 
+// The same, ignoring case. No character folds to ASCII that is not a letter, so a token that
+// begins with such a character (every close a post is stripped of) is led by an exact scan too.
+qsizetype findTokenFolded(QStringView text, QStringView token, qsizetype from) {
+    const char16_t first = token.front().unicode();
+    if (first >= 0x80 || QChar::isLetter(first))
+        return text.indexOf(token, from, Qt::CaseInsensitive);
+    for (;;) {
+        const qsizetype at = text.indexOf(QChar(first), from);
+        if (at < 0 || text.size() - at < token.size())
+            return -1;
+        if (text.sliced(at, token.size()).compare(token, Qt::CaseInsensitive) == 0)
+            return at;
+        from = at + 1;
+    }
+}
+
 const QString crlf = QStringLiteral("\r\n");
 
 // Every line break of a body is followed by this indent; the first line gets two
@@ -168,7 +184,7 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
                     break;
                 closeEnd = pos + closeAt + close.size() - head.size();
             } else {
-                const qsizetype at = text.indexOf(close, pos, Qt::CaseInsensitive);
+                const qsizetype at = findTokenFolded(text, close, pos);
                 if (at < 0)
                     break;
                 closeEnd = at + close.size();
@@ -178,7 +194,7 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
             openAt = findToken(text, open, pos);
             if (openAt < 0)
                 break;
-            const qsizetype at = text.indexOf(close, openAt, Qt::CaseInsensitive);
+            const qsizetype at = findTokenFolded(text, close, openAt);
             if (at < 0)
                 break;
             closeEnd = at + close.size();
@@ -194,5 +210,11 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
 }
 
 int CountLineBreaks(const QString& text) {
-    return static_cast<int>(text.count(crlf));
+    // A scan for CR runs vectorised; a general substring count does not.
+    int count = 0;
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            ++count;
+    }
+    return count;
 }
