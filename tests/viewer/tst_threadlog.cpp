@@ -12,6 +12,7 @@ private Q_SLOTS:
     void loads_data();
     void loads();
     void linesAcrossReadBlocks();
+    void firstPostsOfALargeFile();
     void missingFileKeepsLastPost_data();
     void missingFileKeepsLastPost();
     void secondLoadReplacesEveryEntry();
@@ -123,6 +124,26 @@ void TestThreadLog::linesAcrossReadBlocks() {
         QVERIFY2(log.line(i) == expected, qPrintable(QString::number(i)));
     }
     QCOMPARE(log.line(log.lastPost), threadlog::endMarker);
+}
+
+// A file of many megabytes is read into a larger block than the first; only the kept posts
+// stay in it.
+void TestThreadLog::firstPostsOfALargeFile() {
+    QByteArray bytes;
+    for (int i = 1; i <= 1300; ++i)
+        bytes += "n,,d,post " + QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + "\r\n";
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QCOMPARE(log.lastPost, ThreadLog::MaxPosts);
+    const QString tail = QStringLiteral(" ") + QString(4000, u'x');
+    QCOMPARE(log.line(0), QStringLiteral("n,,d,post 1") + tail);
+    QCOMPARE(log.line(1004), QStringLiteral("n,,d,post 1005") + tail);
+    QCOMPARE(log.line(1005), threadlog::endMarker);
+    QVERIFY(log.keptBytes() < bytes.indexOf("n,,d,post 1006"));
 }
 
 void TestThreadLog::missingFileKeepsLastPost_data() {
