@@ -54,8 +54,11 @@ QString decodeName(QString name) {
     return name;
 }
 
-QString decodeBody(const QString& bodyField) {
-    QString body = QStringLiteral("　　") + bodyField;
+QString decodeBody(QStringView bodyField) {
+    QString body;
+    body.reserve(bodyField.size() + 2);
+    body += QStringLiteral("　　");
+    body += bodyField;
     body = ReplaceToken(body, QStringLiteral("</a>"), QString(), false);
     body = ReplaceToken(body, QStringLiteral("＠｀"), QStringLiteral(","), false);
     // &lt; and &gt; are undone before the tag passes, so an escaped <br> typed by a poster
@@ -76,17 +79,17 @@ QString decodeBody(const QString& bodyField) {
 
 QString FormatPost(const QString& logLine, int index) {
     // Fields 0 to 3 of the line; the rest is not used, and missing ones are empty.
-    std::array<QString, 4> fields;
+    std::array<QStringView, 4> fields; // views: only the name and body are rewritten
     qsizetype start = 0;
     for (size_t f = 0; f < fields.size() && start <= logLine.size(); ++f) {
         qsizetype comma = logLine.indexOf(u',', start);
         if (comma < 0)
             comma = logLine.size();
-        fields[f] = logLine.sliced(start, comma - start);
+        fields[f] = QStringView(logLine).sliced(start, comma - start);
         start = comma + 1;
     }
-    const QString& mail = fields[1];
-    const QString name = decodeName(fields[0]);
+    const QStringView mail = fields[1];
+    const QString name = decodeName(fields[0].toString());
     const QString body = decodeBody(fields[3]);
 
     QString text;
