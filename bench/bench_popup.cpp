@@ -86,7 +86,7 @@ struct Peak {
 std::vector<std::pair<std::string, Peak>> peaks;
 
 // The growth of the peak resident size while the log is loaded and its page composed,
-// beside the size of the text the log keeps (UTF-16).
+// beside the size of what the log keeps (the CP932 bytes of its posts).
 void peakMemory(benchmark::State& state, const char* name, const ThreadRecord& record) {
     logs();
     Peak peak;
@@ -102,10 +102,7 @@ void peakMemory(benchmark::State& state, const char* name, const ThreadRecord& r
         if (!LoadThreadLog(log, logs().root, record))
             state.SkipWithError("the log did not load");
         benchmark::DoNotOptimize(ComposePage(log, 0, pageLines));
-        qsizetype kept = 0;
-        for (const QString& line : log.logLines)
-            kept += line.size() * 2;
-        peak.keptMB = kept / 1048576.0;
+        peak.keptMB = double(log.keptBytes()) / 1048576.0;
         peak.overStartMB = (statusKb("VmHWM:") - start) / 1024.0;
     }
     state.counters["kept_MB"] = peak.keptMB;

@@ -1,5 +1,6 @@
 // Searching and paging the largest thread the viewer holds.
 
+#include "generatedstore.h"
 #include "ratio_reporter.h"
 
 #include "logstore/folding.h"
@@ -8,13 +9,15 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace {
 
-// 1005 posts as a busy thread has them: names with tags, anchors, links, breaks, references.
+// 1005 posts as a busy thread has them: names with tags, anchors, links, breaks, references;
+// loaded from a log file, as the popup has them.
 const ThreadLog& bigLog() {
     static const ThreadLog log = [] {
-        ThreadLog l;
-        l.logLines = QStringList(ThreadLog::LineCount);
+        QStringList lines;
         for (int i = 0; i < ThreadLog::MaxPosts; ++i) {
             QString body = QStringLiteral("今日は雨です。気温は%1度、湿度は%2%。 <br> ")
                                .arg(i % 30)
@@ -28,16 +31,22 @@ const ThreadLog& bigLog() {
                                        "&quot;傘&quot;を忘れずに <br>  <br> ")
                             .arg(i);
             body += QStringLiteral("ｶﾞﾝﾊﾞﾚ、まけるな＠｀きをつけて");
-            l.logLines[i] = QStringLiteral("<b>名無しさん</b>＠お腹いっぱい。,%1,2026/12/%2(火) "
-                                           "12:%3:00 ID:Wx%4,")
-                                .arg(i % 4 ? QString() : QStringLiteral("sage"))
-                                .arg(1 + i % 28)
-                                .arg(i % 60, 2, 10, QLatin1Char('0'))
-                                .arg(i, 6, 10, QLatin1Char('0')) +
-                            body;
+            lines.append(QStringLiteral("<b>名無しさん</b>＠お腹いっぱい。,%1,2026/12/%2(火) "
+                                        "12:%3:00 ID:Wx%4,")
+                             .arg(i % 4 ? QString() : QStringLiteral("sage"))
+                             .arg(1 + i % 28)
+                             .arg(i % 60, 2, 10, QLatin1Char('0'))
+                             .arg(i, 6, 10, QLatin1Char('0')) +
+                         body);
         }
-        l.logLines[ThreadLog::MaxPosts] = threadlog::endMarker;
-        l.lastPost = ThreadLog::MaxPosts;
+        const QTemporaryDir dir;
+        QDir().mkpath(dir.path() + QStringLiteral("/s/b"));
+        stowletbench::writeBytes(dir.path() + QStringLiteral("/s/b/1.dat"),
+                                 stowletbench::cp932(lines.join(QStringLiteral("\r\n"))));
+        ThreadLog l;
+        if (!LoadThreadLog(l, dir.path(), makeRecord(QStringLiteral("0\t0\t5\tt\ts\tb\t1"), 1)) ||
+            l.lastPost != ThreadLog::MaxPosts)
+            std::abort();
         return l;
     }();
     return log;
@@ -56,7 +65,7 @@ void findBaseline(benchmark::State& state) {
     for (auto _ : state) {
         int found = -1;
         for (int i = 0; i <= bigLog().lastPost && found < 0; ++i) {
-            if (folding::fold(bigLog().logLines[i]).contains(folded))
+            if (folding::fold(bigLog().line(i)).contains(folded))
                 found = i;
         }
         benchmark::DoNotOptimize(found);

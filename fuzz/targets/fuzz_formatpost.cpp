@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     ThreadLog log;
-    log.logLines = QStringList(ThreadLog::LineCount);
-    log.logLines[0] = text;
-    log.logLines[1] = threadlog::endMarker;
+    log.setLine(0, text);
+    log.setLine(1, threadlog::endMarker);
     log.lastPost = 1;
     (void)ComposePage(log, 0, mode);
     (void)FindPost(log, text.left(3), 0);

@@ -6,101 +6,133 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// Hands out the lines of a file one by one as views into one buffer, reading the file in
-// blocks only as far as the lines asked for reach. CR LF and a lone CR end a line; a lone LF
-// does not. A line longer than maxLine bytes gives its first maxLine bytes.
-class LineReader {
-public:
-    LineReader(QFile& file, qsizetype maxLine) : m_file(file), m_maxLine(maxLine) {}
+using Span = ThreadLog::Span;
 
-    // The next line, valid until the next call; false at the end of the file or on a read
-    // error (see failed()).
-    bool next(QByteArrayView& line) {
-        if (m_afterCr) {
-            if (m_pos == m_buffer.size() && !fill())
+// The first read is small: most logs are kept whole in it, and a log of many short posts
+// needs no more than its first few hundred kilobytes. Later reads fill the rest of the room.
+constexpr size_t firstBlock = 256 * 1024;
+constexpr size_t readBlock = 1024 * 1024;
+constexpr size_t maxLine = size_t(ThreadLog::MaxLineBytes);
+
+// Reads file from its start into bytes, up to the end of its MaxPosts-th line, and notes in
+// posts where each line lies. CR LF and a lone CR end a line; a lone LF does not. A line longer
+// than MaxLineBytes keeps its first MaxLineBytes bytes; the rest of it is read over and
+// dropped. False on a read error or when the memory cannot be had.
+bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& posts) {
+    // The length is only a guess at the room needed: another program may be writing the file.
+    // It is asked for only when the first block is not enough.
+    const size_t most = size_t(ThreadLog::MaxPosts) * (maxLine + 2);
+    size_t expected = 0;
+    if (!bytes.reserve(firstBlock))
+        return false;
+    posts.reserve(ThreadLog::MaxPosts);
+    char* data = bytes.data();
+    size_t end = 0;       // bytes read and kept
+    size_t lineStart = 0; // where the line being looked at begins
+    size_t scan = 0;      // the line holds no CR before this
+    bool afterCr = false; // a LF at scan still belongs to the last line end
+    bool cut = false;     // the line has its MaxLineBytes; what follows up to its CR goes
+    for (;;) {
+        while (posts.size() < size_t(ThreadLog::MaxPosts)) {
+            if (afterCr) {
+                if (scan == end)
+                    break;
+                if (data[scan] == '\n')
+                    lineStart = ++scan;
+                afterCr = false;
+            }
+            const void* cr = std::memchr(data + scan, '\r', end - scan);
+            if (!cr) {
+                scan = end;
+                break;
+            }
+            const size_t at = size_t(static_cast<const char*>(cr) - data);
+            posts.push_back(
+                Span{qsizetype(lineStart), qsizetype(std::min(at - lineStart, maxLine))});
+            lineStart = scan = at + 1;
+            afterCr = true;
+        }
+        if (posts.size() == size_t(ThreadLog::MaxPosts)) {
+            end = size_t(posts.back().start + posts.back().size);
+            break;
+        }
+        if (!cut && end - lineStart > maxLine) {
+            cut = true;
+            end = scan = lineStart + maxLine;
+        }
+        if (end == bytes.capacity()) {
+            bytes.setSize(end); // what a move to a larger block keeps
+            if (expected == 0)
+                expected = std::min(size_t(std::max<qint64>(file.size(), 0)), most) + 4096;
+            if (!bytes.reserve(std::max(expected, 2 * bytes.capacity())))
                 return false;
-            if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
-                ++m_pos;
-            m_afterCr = false;
+            data = bytes.data();
         }
-        qsizetype scanned = 0; // bytes of this line known to hold no CR
-        for (;;) {
-            const qsizetype cr = m_buffer.indexOf('\r', m_pos + scanned);
-            if (cr >= 0) {
-                line = QByteArrayView(m_buffer).sliced(m_pos, std::min(cr - m_pos, m_maxLine));
-                m_pos = cr + 1;
-                m_afterCr = true;
-                return true;
-            }
-            if (m_buffer.size() - m_pos > m_maxLine) {
-                // Past the cut: only the line's end is looked for from here on.
-                m_buffer.truncate(m_pos + m_maxLine);
-                m_cut = true;
-            }
-            scanned = m_buffer.size() - m_pos;
-            if (!fill()) {
-                if (m_failed || m_pos == m_buffer.size())
-                    return false;
-                line = QByteArrayView(m_buffer).sliced(m_pos);
-                line = line.first(std::min(line.size(), m_maxLine));
-                m_pos = m_buffer.size();
-                return true;
-            }
+        const qint64 got =
+            file.read(data + end, qint64(std::min(bytes.capacity() - end, readBlock)));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (cut) {
+            // Only the line's end is looked for; the bytes before it are read over.
+            const void* cr = std::memchr(data + end, '\r', size_t(got));
+            if (!cr)
+                continue;
+            const size_t at = size_t(static_cast<const char*>(cr) - data);
+            const size_t rest = end + size_t(got) - at;
+            std::memmove(data + end, data + at, rest);
+            end += rest;
+            cut = false;
+            continue;
         }
+        end += size_t(got);
     }
-
-    bool failed() const { return m_failed; }
-
-private:
-    // Moves the unread part to the front and appends the next block; false when nothing more
-    // came. Blocks grow, so that a short read of the start costs little and a long one few
-    // calls.
-    bool fill() {
-        m_buffer.remove(0, m_pos);
-        m_pos = 0;
-        for (;;) {
-            const qsizetype before = m_buffer.size();
-            m_buffer.resize(before + m_block);
-            const qint64 got = m_file.read(m_buffer.data() + before, m_block);
-            m_buffer.truncate(before + std::max<qint64>(got, 0));
-            m_block = std::min<qsizetype>(m_block * 2, 1024 * 1024);
-            if (got < 0) {
-                m_failed = true;
-                return false;
-            }
-            if (got == 0)
-                return false;
-            if (!m_cut)
-                return true;
-            // The rest of a cut line is dropped as it comes, up to its CR.
-            const qsizetype cr = m_buffer.indexOf('\r', before);
-            if (cr >= 0) {
-                m_buffer.remove(before, cr - before);
-                m_cut = false;
-                return true;
-            }
-            m_buffer.truncate(before);
-        }
-    }
-
-    QFile& m_file;
-    const qsizetype m_maxLine;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-    qsizetype m_block = 256 * 1024;
-    bool m_afterCr = false;
-    bool m_cut = false;
-    bool m_failed = false;
-};
+    if (posts.size() < size_t(ThreadLog::MaxPosts) && lineStart < end)
+        posts.push_back(Span{qsizetype(lineStart), qsizetype(std::min(end - lineStart, maxLine))});
+    bytes.setSize(end);
+    bytes.trim();
+    return true;
+}
 
 } // namespace
 
+QString ThreadLog::line(int index) const {
+    if (index < 0 || index >= LineCount)
+        return QString();
+    if (!m_set.empty() && m_set[size_t(index)])
+        return *m_set[size_t(index)];
+    if (size_t(index) < m_posts.size()) {
+        const Span& post = m_posts[size_t(index)];
+        return fastdecode::decode(QByteArrayView(m_bytes.data() + post.start, post.size));
+    }
+    if (index == m_markerAt)
+        return threadlog::endMarker;
+    return QString();
+}
+
+void ThreadLog::setLine(int index, const QString& text) {
+    if (index < 0 || index >= LineCount)
+        return;
+    if (m_set.empty())
+        m_set.resize(LineCount);
+    m_set[size_t(index)] = text;
+}
+
+void ThreadLog::clear() {
+    m_bytes.release();
+    m_posts.clear();
+    m_markerAt = -1;
+    m_set.clear();
+}
+
 bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record) {
     // The previous thread is gone even when nothing new can be read.
-    log.logLines = QStringList(ThreadLog::LineCount);
+    log.clear();
 
     const std::optional<QString> path =
         storepaths::threadFilePath(logRoot, record, QStringLiteral(".dat"));
@@ -109,19 +141,11 @@ bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& r
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-
-    // Only the lines that are kept are read and decoded; the rest of a long file is never
-    // touched.
-    LineReader reader(file, ThreadLog::MaxLineBytes);
-    int count = 0;
-    QByteArrayView line;
-    while (count < ThreadLog::MaxPosts && reader.next(line))
-        log.logLines[count++] = fastdecode::decode(line);
-    if (reader.failed()) {
-        log.logLines = QStringList(ThreadLog::LineCount);
+    if (!readPosts(file, log.m_bytes, log.m_posts)) {
+        log.clear();
         return false;
     }
-    log.logLines[count] = threadlog::endMarker;
-    log.lastPost = count;
+    log.m_markerAt = int(log.m_posts.size());
+    log.lastPost = log.m_markerAt;
     return true;
 }

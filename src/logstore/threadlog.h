@@ -1,24 +1,56 @@
 #pragma once
 
+#include "platform/largebuffer.h"
 #include "threadrecord.h"
 
 #include <QString>
-#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 // The log of the thread shown in the popup: one post per line, with a fixed last post that
 // marks the end. The only view of a thread that the viewer reads; nothing is written back.
-struct ThreadLog {
+//
+// A load keeps the bytes of the posts as the file holds them, in one block, and a post is
+// decoded each time it is read: a page shows a few dozen posts of a thousand, and decoding
+// them all would cost more than reading the file and keep twice its size.
+class ThreadLog {
+public:
     static constexpr int LineCount = 1006; // entries 0 to 1005
     static constexpr int MaxPosts = 1005;  // room for these and the end marker
     // A post longer than this many bytes is cut there: real posts are a few kilobytes, and a
     // broken file of one huge line would otherwise hold the popup for a long time.
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
-    // Fixed size (LineCount); post numbers are index + 1. endMarker sits at lastPost and
-    // the slots after it are blank.
-    QStringList logLines = QStringList(LineCount);
+    ThreadLog() = default;
+    ThreadLog(ThreadLog&&) = default;
+    ThreadLog& operator=(ThreadLog&&) = default;
+
+    // Entry index: post index + 1 below lastPost, the end marker at lastPost, blank after it
+    // and outside 0 to LineCount - 1. A text of its own, valid after the next load too.
+    QString line(int index) const;
+    // Puts text into entry index (0 to LineCount - 1), for logs made in memory.
+    void setLine(int index, const QString& text);
+    // Every entry blank; lastPost stays.
+    void clear();
+    // The bytes the loaded posts keep.
+    qsizetype keptBytes() const { return qsizetype(m_bytes.size()); }
+
     // Index of the end marker: 0 to MaxPosts. Changed only by a load that reads a file.
     int lastPost = 0;
+
+    struct Span {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+
+private:
+    friend bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record);
+
+    platform::LargeBuffer m_bytes; // the file from its start to the end of the last kept post
+    std::vector<Span> m_posts;     // where each loaded post's bytes lie in m_bytes
+    int m_markerAt = -1;           // where a load put the end marker
+    std::vector<std::optional<QString>> m_set; // entries set in memory, LineCount or none
 };
 
 namespace threadlog {

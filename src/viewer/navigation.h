@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-struct ThreadLog;
+class ThreadLog;
 
 // Key codes and modifier values as the popup's key handler numbers them.
 namespace viewerkeys {

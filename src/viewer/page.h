@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct ThreadLog;
+class ThreadLog;
 
 // Building the popup's page text from a run of posts, and finding a post by a word.
 

@@ -9,6 +9,22 @@
 
 namespace {
 
+// The same, ignoring case. No character folds to ASCII that is not a letter, so a token that
+// begins with such a character (every close a post is stripped of) is led by an exact scan too.
+qsizetype findTokenFolded(QStringView text, QStringView token, qsizetype from) {
+    const char16_t first = token.front().unicode();
+    if (first >= 0x80 || QChar::isLetter(first))
+        return text.indexOf(token, from, Qt::CaseInsensitive);
+    for (;;) {
+        const qsizetype at = text.indexOf(QChar(first), from);
+        if (at < 0 || text.size() - at < token.size())
+            return -1;
+        if (text.sliced(at, token.size()).compare(token, Qt::CaseInsensitive) == 0)
+            return at;
+        from = at + 1;
+    }
+}
+
 const QString crlf = QStringLiteral("\r\n");
 
 // Every line break of a body is followed by this indent; the first line gets two
@@ -24,8 +40,11 @@ QString decodeName(QString name) {
     return name;
 }
 
-QString decodeBody(const QString& bodyField) {
-    QString body = QStringLiteral("　　") + bodyField;
+QString decodeBody(QStringView bodyField) {
+    QString body;
+    body.reserve(bodyField.size() + 2);
+    body += QStringLiteral("　　");
+    body += bodyField;
     body = ReplaceToken(body, QStringLiteral("</a>"), QString(), false);
     body = ReplaceToken(body, QStringLiteral("＠｀"), QStringLiteral(","), false);
     // &lt; and &gt; are undone before the tag passes, so an escaped <br> typed by a poster
@@ -46,17 +65,17 @@ QString decodeBody(const QString& bodyField) {
 
 QString FormatPost(const QString& logLine, int index) {
     // Fields 0 to 3 of the line; the rest is not used, and missing ones are empty.
-    std::array<QString, 4> fields;
+    std::array<QStringView, 4> fields; // views: only the name and body are rewritten
     qsizetype start = 0;
     for (size_t f = 0; f < fields.size() && start <= logLine.size(); ++f) {
         qsizetype comma = logLine.indexOf(u',', start);
         if (comma < 0)
             comma = logLine.size();
-        fields[f] = logLine.sliced(start, comma - start);
+        fields[f] = QStringView(logLine).sliced(start, comma - start);
         start = comma + 1;
     }
-    const QString& mail = fields[1];
-    const QString name = decodeName(fields[0]);
+    const QStringView mail = fields[1];
+    const QString name = decodeName(fields[0].toString());
     const QString body = decodeBody(fields[3]);
 
     QString text;
@@ -82,9 +101,7 @@ QString FormatPost(const QString& logLine, int index) {
 }
 
 QString FormatPost(const ThreadLog& log, int index) {
-    if (index < 0 || index >= log.logLines.size())
-        return FormatPost(QString(), index);
-    return FormatPost(log.logLines[index], index);
+    return FormatPost(log.line(index), index);
 }
 
 QString ReplaceToken(const QString& text, const QString& token, const QString& replacement,
@@ -156,7 +173,7 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
                     break;
                 closeEnd = pos + closeAt + close.size() - head.size();
             } else {
-                const qsizetype at = text.indexOf(close, pos, Qt::CaseInsensitive);
+                const qsizetype at = findTokenFolded(text, close, pos);
                 if (at < 0)
                     break;
                 closeEnd = at + close.size();
@@ -166,7 +183,7 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
             openAt = text.indexOf(open, pos);
             if (openAt < 0)
                 break;
-            const qsizetype at = text.indexOf(close, openAt, Qt::CaseInsensitive);
+            const qsizetype at = findTokenFolded(text, close, openAt);
             if (at < 0)
                 break;
             closeEnd = at + close.size();
@@ -182,5 +199,11 @@ QString StripSpans(const QString& text, const QString& open, const QString& clos
 }
 
 int CountLineBreaks(const QString& text) {
-    return static_cast<int>(text.count(crlf));
+    // A scan for CR runs vectorised; a general substring count does not.
+    int count = 0;
+    for (qsizetype at = text.indexOf(u'\r'); at >= 0; at = text.indexOf(u'\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] == u'\n')
+            ++count;
+    }
+    return count;
 }

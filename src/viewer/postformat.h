@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct ThreadLog;
+class ThreadLog;
 
 // Log line to popup text, and the small rewriting helpers it is built from. All pure.
 

@@ -44,10 +44,10 @@ void TestHostileViewer::hundredMegabytesOfOneLine() {
     ThreadLog log;
     QVERIFY(LoadThreadLog(log, store.logRoot(), recordFor(QStringLiteral("1"))));
     QCOMPARE(log.lastPost, 1);
-    QCOMPARE(log.logLines[1], threadlog::endMarker);
+    QCOMPARE(log.line(1), threadlog::endMarker);
     // The post keeps its first megabyte: a popup over 100 MB of one line would not come up.
-    QVERIFY(log.logLines[0].size() <= ThreadLog::MaxLineBytes);
-    QVERIFY(log.logLines[0].size() > ThreadLog::MaxLineBytes / 2);
+    QVERIFY(log.line(0).size() <= ThreadLog::MaxLineBytes);
+    QVERIFY(log.line(0).size() > ThreadLog::MaxLineBytes / 2);
     const QString page = ComposePage(log, 0, 60);
     QVERIFY(page.startsWith(QStringLiteral("■ 1  名前：n  投稿日：d ■\r\n　　")));
     QVERIFY(page.contains(QStringLiteral("☆>>1あ")));
@@ -85,7 +85,7 @@ void TestHostileViewer::logsThatAreNotFiles() {
           QStringLiteral("../b/dir"), QStringLiteral("*")}) {
         QVERIFY2(!LoadThreadLog(log, store.logRoot(), recordFor(key)), qPrintable(key));
         QCOMPARE(log.lastPost, 7);
-        QCOMPARE(log.logLines.size(), ThreadLog::LineCount);
+        QVERIFY(log.line(0).isEmpty());
     }
 }
 

@@ -8,9 +8,9 @@
 inline ThreadLog makeLog(const QStringList& lines) {
     ThreadLog log;
     for (int i = 0; i < lines.size(); ++i)
-        log.logLines[i] = lines[i];
+        log.setLine(i, lines[i]);
     log.lastPost = static_cast<int>(lines.size());
-    log.logLines[log.lastPost] = threadlog::endMarker;
+    log.setLine(log.lastPost, threadlog::endMarker);
     return log;
 }
 

@@ -224,10 +224,10 @@ void TestNavigation::openedOnAMatch() {
     QFETCH(bool, exact);
     QFETCH(QList<int>, f3);
     Popup p;
-    p.log.logLines[3] = QStringLiteral("n,,d,Find ME");
-    p.log.logLines[6] = QStringLiteral("n,,d,find me");
-    p.log.logLines[9] = QStringLiteral("n,,d,Ｆｉｎｄ ＭＥ");
-    p.log.logLines[12] = QStringLiteral("n,,d,Find ME");
+    p.log.setLine(3, QStringLiteral("n,,d,Find ME"));
+    p.log.setLine(6, QStringLiteral("n,,d,find me"));
+    p.log.setLine(9, QStringLiteral("n,,d,Ｆｉｎｄ ＭＥ"));
+    p.log.setLine(12, QStringLiteral("n,,d,Find ME"));
     QCOMPARE(p.nav.openedOnMatch(3, QStringLiteral("Find ME"), exact),
              std::vector<ViewerEffect>{(ViewerEffect{ViewerEffect::SetScrollValue, 3})});
     QCOMPARE(p.nav.lastSearchWord(), QStringLiteral("Find ME"));
@@ -251,8 +251,8 @@ void TestNavigation::openedOnAMatch() {
 
 void TestNavigation::search() {
     Popup p;
-    p.log.logLines[3] = QStringLiteral("n,,d,Find ME");
-    p.log.logLines[9] = QStringLiteral("n,,d,ｆｉｎｄ ｍｅ");
+    p.log.setLine(3, QStringLiteral("n,,d,Find ME"));
+    p.log.setLine(9, QStringLiteral("n,,d,ｆｉｎｄ ｍｅ"));
     p.nav.scrollBarChanged(3);
     ScriptedPrompts dialog;
     script(dialog,

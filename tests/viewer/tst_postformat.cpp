@@ -104,8 +104,8 @@ void TestPostFormat::formatPost() {
 
 void TestPostFormat::formatsLoadedEntries() {
     ThreadLog log;
-    log.logLines[0] = QStringLiteral("n,,d,b");
-    log.logLines[1] = threadlog::endMarker;
+    log.setLine(0, QStringLiteral("n,,d,b"));
+    log.setLine(1, threadlog::endMarker);
     log.lastPost = 1;
     QCOMPARE(FormatPost(log, 0), post("n", "d", "b"));
     QCOMPARE(FormatPost(log, 1), FormatPost(threadlog::endMarker, 1));

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void loads_data();
     void loads();
     void linesAcrossReadBlocks();
+    void firstPostsOfALargeFile();
     void missingFileKeepsLastPost_data();
     void missingFileKeepsLastPost();
     void secondLoadReplacesEveryEntry();
@@ -37,7 +38,7 @@ QByteArray numberedLines(int n) {
 // Every entry after the marker must be empty.
 bool onlyEmptyAfter(const ThreadLog& log, int from) {
     for (int i = from; i < ThreadLog::LineCount; ++i) {
-        if (!log.logLines[i].isEmpty())
+        if (!log.line(i).isEmpty())
             return false;
     }
     return true;
@@ -82,13 +83,12 @@ void TestThreadLog::loads() {
     QVERIFY(LoadThreadLog(
         log, store.logRoot(),
         record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
-    QCOMPARE(log.logLines.size(), ThreadLog::LineCount);
     QCOMPARE(log.lastPost, lastPost);
     for (int i = 0; i < firstLines.size(); ++i)
-        QCOMPARE(log.logLines[i], firstLines[i]);
+        QCOMPARE(log.line(i), firstLines[i]);
     if (lastPost > firstLines.size())
-        QCOMPARE(log.logLines[lastPost - 1], QStringLiteral("n,,d,post %1").arg(lastPost));
-    QCOMPARE(log.logLines[lastPost],
+        QCOMPARE(log.line(lastPost - 1), QStringLiteral("n,,d,post %1").arg(lastPost));
+    QCOMPARE(log.line(lastPost),
              QStringLiteral("Stowlet,,Stowlet ,  ★★ ★★★ ★★★ ★★★　ログここまで　★★★ ★★★ ★★★ ★★"));
     QVERIFY(onlyEmptyAfter(log, lastPost + 1));
 }
@@ -121,9 +121,29 @@ void TestThreadLog::linesAcrossReadBlocks() {
     for (int i = 0; i < lines.size(); ++i) {
         const QString expected = storetext::decode(
             QByteArrayView(lines[i]).first(std::min(lines[i].size(), ThreadLog::MaxLineBytes)));
-        QVERIFY2(log.logLines[i] == expected, qPrintable(QString::number(i)));
+        QVERIFY2(log.line(i) == expected, qPrintable(QString::number(i)));
     }
-    QCOMPARE(log.logLines[log.lastPost], threadlog::endMarker);
+    QCOMPARE(log.line(log.lastPost), threadlog::endMarker);
+}
+
+// A file of many megabytes is read into a larger block than the first; only the kept posts
+// stay in it.
+void TestThreadLog::firstPostsOfALargeFile() {
+    QByteArray bytes;
+    for (int i = 1; i <= 1300; ++i)
+        bytes += "n,,d,post " + QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + "\r\n";
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QCOMPARE(log.lastPost, ThreadLog::MaxPosts);
+    const QString tail = QStringLiteral(" ") + QString(4000, u'x');
+    QCOMPARE(log.line(0), QStringLiteral("n,,d,post 1") + tail);
+    QCOMPARE(log.line(1004), QStringLiteral("n,,d,post 1005") + tail);
+    QCOMPARE(log.line(1005), threadlog::endMarker);
+    QVERIFY(log.keptBytes() < bytes.indexOf("n,,d,post 1006"));
 }
 
 void TestThreadLog::missingFileKeepsLastPost_data() {
@@ -159,11 +179,10 @@ void TestThreadLog::missingFileKeepsLastPost() {
     StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/.dat"), "a\r\n");
 
     ThreadLog log;
-    log.logLines[0] = QStringLiteral("old");
+    log.setLine(0, QStringLiteral("old"));
     log.lastPost = 7;
     QVERIFY(!LoadThreadLog(log, store.logRoot(), record(server, board, key)));
     QCOMPARE(log.lastPost, 7);
-    QCOMPARE(log.logLines.size(), ThreadLog::LineCount);
     QVERIFY(onlyEmptyAfter(log, 0));
 }
 
@@ -174,11 +193,14 @@ void TestThreadLog::secondLoadReplacesEveryEntry() {
     ThreadLog log;
     QVERIFY(LoadThreadLog(log, store.logRoot(), record("s", "b", "long")));
     QCOMPARE(log.lastPost, 40);
+    // A text read from a log is its own: the next load frees the bytes it came from.
+    const QString earlier = log.line(39);
     QVERIFY(LoadThreadLog(log, store.logRoot(), record("s", "b", "short")));
     QCOMPARE(log.lastPost, 2);
-    QCOMPARE(log.logLines[0], QStringLiteral("one"));
-    QCOMPARE(log.logLines[1], QStringLiteral("two"));
-    QCOMPARE(log.logLines[2], threadlog::endMarker);
+    QCOMPARE(earlier, QStringLiteral("n,,d,post 40"));
+    QCOMPARE(log.line(0), QStringLiteral("one"));
+    QCOMPARE(log.line(1), QStringLiteral("two"));
+    QCOMPARE(log.line(2), threadlog::endMarker);
     QVERIFY(onlyEmptyAfter(log, 3));
 }
 
