@@ -2,6 +2,7 @@
 
 #include "fastdecode.h"
 
+#include "platform/fileentries.h"
 #include "platform/regularfile.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@
 namespace indexline {
 
 std::optional<QByteArray> readFirstLineBytes(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (path.sliced(slash + 1).startsWith(u'.'))
+    if (platform::hasDotName(path))
         return std::nullopt;
     QByteArray bytes;
     // Whatever the file's size says, one read takes at most this much at a time, so that a

@@ -43,9 +43,19 @@ public:
     // Writes log/S/B/K.idx holding the given first line, and returns the favorite line.
     QByteArray addIndex(const QByteArray& server, const QByteArray& board, const QByteArray& key,
                         const QByteArray& firstLine) {
-        writeFile(logRoot() + QLatin1Char('/') +
-                      QString::fromLatin1(server + '/' + board + '/' + key + ".idx"),
-                  firstLine + "\r\n");
+        return writeThread(logRoot(), server, board, key, firstLine);
+    }
+
+    // Writes S/B/K.idx holding firstLine below logRoot (names in UTF-8), and S/B/K.dat holding
+    // log unless it is null; returns the thread's favorite line.
+    static QByteArray writeThread(const QString& logRoot, const QByteArray& server,
+                                  const QByteArray& board, const QByteArray& key,
+                                  const QByteArray& firstLine, const QByteArray& log = {}) {
+        const QString base =
+            logRoot + QLatin1Char('/') + QString::fromUtf8(server + '/' + board + '/' + key);
+        writeFile(base + QStringLiteral(".idx"), firstLine + "\r\n");
+        if (!log.isNull())
+            writeFile(base + QStringLiteral(".dat"), log);
         return server + '\\' + board + '\\' + key + ".idx";
     }
 

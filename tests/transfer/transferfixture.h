@@ -43,13 +43,12 @@ public:
     // Writes S/B/K.idx and S/B/K.dat below the source log tree and returns the thread's record.
     ThreadRecord addThread(const QString& server, const QString& board, const QString& key,
                            const QByteArray& log = QByteArray("name<>mail<>date<>body<>\r\n")) {
-        const QString base = server + u'/' + board + u'/' + key;
         const QByteArray line = StoreFixture::indexLine({{3, "title " + key.toUtf8()},
                                                          {4, server.toUtf8()},
                                                          {5, board.toUtf8()},
                                                          {6, key.toUtf8()}});
-        StoreFixture::writeFile(source(base + QStringLiteral(".idx")), line + "\r\n");
-        StoreFixture::writeFile(source(base + QStringLiteral(".dat")), log);
+        StoreFixture::writeThread(logRoot(), server.toUtf8(), board.toUtf8(), key.toUtf8(), line,
+                                  log);
         return record(server, board, key);
     }
 

@@ -62,21 +62,18 @@ public:
 
     // A fourth line whose index file names its board "..": the run must leave it alone.
     void addUnsafeThread() {
-        const QByteArray line =
-            addIndex("sa.example.jp", "news", "104",
-                     indexLine({{3, "unsafe"}, {4, "sa.example.jp"}, {5, ".."}, {6, "104"}}));
-        writeFile(logRoot() + QStringLiteral("/sa.example.jp/news/104.dat"), logOf("104"));
+        const QByteArray line = writeThread(
+            logRoot(), "sa.example.jp", "news", "104",
+            indexLine({{3, "unsafe"}, {4, "sa.example.jp"}, {5, ".."}, {6, "104"}}), logOf("104"));
         writeFavorite(m_lines + QList<QByteArray>{line});
     }
 
 private:
     QByteArray addThread(const QList<QByteArray>& parts) {
-        QByteArray line = addIndex(
-            parts[0], parts[1], parts[2],
-            indexLine({{3, "title " + parts[2]}, {4, parts[0]}, {5, parts[1]}, {6, parts[2]}}));
-        writeFile(logRoot() + u'/' + QString::fromLatin1(parts.join('/')) + QStringLiteral(".dat"),
-                  logOf(parts[2]));
-        return line;
+        return writeThread(
+            logRoot(), parts[0], parts[1], parts[2],
+            indexLine({{3, "title " + parts[2]}, {4, parts[0]}, {5, parts[1]}, {6, parts[2]}}),
+            logOf(parts[2]));
     }
 
     QTemporaryDir m_dest;
