@@ -2,7 +2,7 @@
 // read, and a web address that no browser takes.
 
 #include "../common/scriptedprompts.h"
-#include "../common/storefixture.h"
+#include "boardstore.h"
 #include "search/infotext.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -18,35 +18,16 @@
 namespace {
 
 // "link" has a readable log with an address, "gone" has no log, "folder" a folder in its place.
-class Store : public StoreFixture {
+class Store : public BoardStore {
 public:
     Store() {
         QList<QByteArray> lines;
         lines << addThread("301", "link", "a,,d,see http://example.jp/x now\r\n");
-        lines << addIndex("srv.example.jp", "board", "302", record("302", "gone"));
+        lines << addIndexOnly("302", "gone");
         QDir().mkpath(logRoot() + QStringLiteral("/srv.example.jp/board/303.dat"));
-        lines << addIndex("srv.example.jp", "board", "303", record("303", "folder"));
+        lines << addIndexOnly("303", "folder");
         writeFavorite(lines);
     }
-
-private:
-    static QByteArray record(const QByteArray& key, const QByteArray& title) {
-        return indexLine({{3, title}, {4, "srv.example.jp"}, {5, "board"}, {6, key}});
-    }
-    QByteArray addThread(const QByteArray& key, const QByteArray& title, const QByteArray& log) {
-        writeFile(logRoot() + QStringLiteral("/srv.example.jp/board/") + QString::fromLatin1(key) +
-                      QStringLiteral(".dat"),
-                  log);
-        return addIndex("srv.example.jp", "board", key, record(key, title));
-    }
-};
-
-class AddressRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
 };
 
 struct Window {

@@ -2,7 +2,7 @@
 // store, driven by keys, the scroll bar and clicks, watched by the main window's timer. The
 // input dialog is answered from a timer; the mouse reading is injected.
 
-#include "../common/storefixture.h"
+#include "boardstore.h"
 #include "promptswithinput.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
@@ -32,7 +32,7 @@ namespace {
 
 // Three threads: "short" (three posts, the first with an anchor and an address), "long"
 // (forty one-line posts, the second one very wide) and "gone" (no log file).
-class Store : public StoreFixture {
+class Store : public BoardStore {
 public:
     Store() {
         QByteArray shortLog = "a,,d1,body 1 <br> see &gt;&gt;3 <br> at ttp://example.jp/x now\r\n"
@@ -59,29 +59,9 @@ public:
         lines << addThread("201", "short", shortLog);
         lines << addThread("202", "long", longLog);
         lines << addThread("204", "japanese", japaneseLog);
-        lines << addIndex("srv.example.jp", "board", "203", record("203", "gone"));
+        lines << addIndexOnly("203", "gone");
         writeFavorite(lines);
     }
-
-private:
-    static QByteArray record(const QByteArray& key, const QByteArray& title) {
-        return indexLine({{3, title}, {4, "srv.example.jp"}, {5, "board"}, {6, key}});
-    }
-    QByteArray addThread(const QByteArray& key, const QByteArray& title, const QByteArray& log) {
-        writeFile(logRoot() + QStringLiteral("/srv.example.jp/board/") + QString::fromLatin1(key) +
-                      QStringLiteral(".dat"),
-                  log);
-        return addIndex("srv.example.jp", "board", key, record(key, title));
-    }
-};
-
-// Records the addresses handed to the system instead of opening them.
-class AddressRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
 };
 
 struct Window {
