@@ -5,6 +5,8 @@
 #include "logstore/storetext.h"
 #include "logstore/threadrecord.h"
 
+#include <QFile>
+
 #include <cstdlib>
 
 namespace {
@@ -32,7 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const QString root = QStringLiteral("/store/log");
     checkInside(root, storepaths::threadFilePath(root, record, QStringLiteral(".dat")));
-    checkInside(root, storepaths::indexPathOfLine(root, line));
+    const std::optional<QString> indexPath = storepaths::indexPathOfLine(root, line);
+    checkInside(root, indexPath);
+#ifndef Q_OS_WIN
+    // The search opens the same files through the system's form of the path.
+    QByteArray native;
+    if (storepaths::nativeIndexPathOfLine(storepaths::nativeRootOf(root), line, native) !=
+            indexPath.has_value() ||
+        (indexPath && native != QFile::encodeName(*indexPath)))
+        std::abort();
+#endif
     (void)storepaths::relativePathOf(record);
     return 0;
 }

@@ -69,7 +69,9 @@ char16_t foldOne(char16_t c) {
     c = mendCodePage(c);
     if (c >= 0xFF41 && c <= 0xFF5A)
         return static_cast<char16_t>(c - 0x20);
-    if (c < 0x80 || (c >= 0x3000 && c < 0xFF00) || QChar::isSurrogate(c))
+    // From U+3000 on, only the full-width Latin letters have an upper case that applies here,
+    // and they are done above.
+    if (c < 0x80 || c >= 0x3000)
         return c;
     return static_cast<char16_t>(u_toupper(c));
 }

@@ -1,6 +1,9 @@
 #include "storepaths.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace storepaths {
 namespace {
@@ -35,12 +38,23 @@ QString logRootOf(const QString& folder) {
     return joined(folder, QStringLiteral("log"));
 }
 
+namespace {
+
+bool isUnsafeCharacter(char16_t u) {
+    return u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?';
+}
+
+bool isDotName(QStringView component) {
+    return component == u"." || component == u"..";
+}
+
+} // namespace
+
 bool isSafeComponent(QStringView component) {
-    if (component.isEmpty() || component == u"." || component == u"..")
+    if (component.isEmpty() || isDotName(component))
         return false;
     for (QChar c : component) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?')
+        if (isUnsafeCharacter(c.unicode()))
             return false;
     }
     return true;
@@ -64,6 +78,52 @@ std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& fa
     }
     return joined(logRoot, relative);
 }
+
+#ifndef Q_OS_WIN
+QByteArray nativeRootOf(const QString& logRoot) {
+    return QFile::encodeName(joined(logRoot, QString()));
+}
+
+bool nativeIndexPathOfLine(const QByteArray& nativeRoot, QStringView favoriteLine,
+                           QByteArray& path) {
+    // One pass, checking each backslash-separated component as isSafeComponent does. Store
+    // lines are nearly always ASCII, which the file-name encoding keeps as it is.
+    path.resize(nativeRoot.size() + favoriteLine.size());
+    char* out = path.data();
+    std::memcpy(out, nativeRoot.constData(), static_cast<size_t>(nativeRoot.size()));
+    qsizetype o = nativeRoot.size();
+    const qsizetype n = favoriteLine.size();
+    qsizetype start = 0;
+    bool ascii = true;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t u = i < n ? favoriteLine[i].unicode() : u'\\';
+        if (u != u'\\') {
+            if (isUnsafeCharacter(u))
+                return false;
+            ascii = ascii && u < 0x80;
+            out[o++] = static_cast<char>(u);
+            continue;
+        }
+        const QStringView component = favoriteLine.sliced(start, i - start);
+        if (component.isEmpty() || isDotName(component))
+            return false;
+        if (!ascii) {
+            const QByteArray encoded = QFile::encodeName(component.toString());
+            o -= component.size();
+            path.resize(path.size() + encoded.size());
+            out = path.data();
+            std::memcpy(out + o, encoded.constData(), static_cast<size_t>(encoded.size()));
+            o += encoded.size();
+            ascii = true;
+        }
+        if (i < n)
+            out[o++] = '/';
+        start = i + 1;
+    }
+    path.truncate(o);
+    return true;
+}
+#endif
 
 QString relativePathOf(const ThreadRecord& record) {
     return record[ThreadRecord::Server] + u'\\' + record[ThreadRecord::BoardFolder] + u'\\' +
