@@ -76,19 +76,19 @@ char16_t foldOne(char16_t c) {
     return static_cast<char16_t>(u_toupper(c));
 }
 
-QString transformSegment(const QString& segment) {
+QString transformSegment(QStringView segment) {
     UTransliterator* trans = toFullWidth();
     if (!trans)
-        return segment;
+        return segment.toString();
     // Composition only shortens the text, so the segment's own length is room enough.
-    QString buf = segment;
+    QString buf = segment.toString();
     int32_t len = static_cast<int32_t>(buf.size());
     int32_t limit = len;
     UErrorCode err = U_ZERO_ERROR;
     utrans_transUChars(trans, reinterpret_cast<UChar*>(buf.data()), &len,
                        static_cast<int32_t>(buf.size()), 0, &limit, &err);
     if (U_FAILURE(err))
-        return segment;
+        return segment.toString();
     buf.truncate(len);
     return buf;
 }
@@ -104,6 +104,17 @@ QString fold(QStringView text) {
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     while (i < n) {
         const char16_t c = src[i];
+        // What foldOne gives for ASCII, without its checks for the other characters.
+        if (c < 0x80) {
+            if (c == u' ')
+                dst[o++] = 0x3000;
+            else if (c > 0x20 && c < 0x7F)
+                dst[o++] = static_cast<char16_t>(c + 0xFEE0 - (c >= u'a' && c <= u'z' ? 0x20 : 0));
+            else
+                dst[o++] = c;
+            ++i;
+            continue;
+        }
         if (!needsTransform(c)) {
             dst[o++] = foldOne(c);
             ++i;
@@ -114,7 +125,7 @@ QString fold(QStringView text) {
         qsizetype j = i + 1;
         while (j < n && needsTransform(src[j]))
             ++j;
-        const QString wide = transformSegment(text.sliced(i, j - i).toString());
+        const QString wide = transformSegment(text.sliced(i, j - i));
         for (QChar w : wide)
             dst[o++] = foldOne(w.unicode());
         i = j;
