@@ -1,5 +1,7 @@
 #include "folding.h"
 
+#include <QHash>
+
 #include <unicode/uchar.h>
 #include <unicode/utrans.h>
 
@@ -76,7 +78,7 @@ char16_t foldOne(char16_t c) {
     return static_cast<char16_t>(u_toupper(c));
 }
 
-QString transformSegment(QStringView segment) {
+QString transliterated(QStringView segment) {
     UTransliterator* trans = toFullWidth();
     if (!trans)
         return segment.toString();
@@ -91,6 +93,23 @@ QString transformSegment(QStringView segment) {
         return segment.toString();
     buf.truncate(len);
     return buf;
+}
+
+// The same few half-width words come back title after title, and ICU takes thousands of
+// instructions for each; what it gave for short ones is kept, up to a bound.
+QString transformSegment(QStringView segment) {
+    if (segment.size() > 32)
+        return transliterated(segment);
+    thread_local QHash<QString, QString> seen;
+    const QString key = segment.toString();
+    const auto found = seen.constFind(key);
+    if (found != seen.constEnd())
+        return *found;
+    if (seen.size() >= 4096)
+        seen.clear();
+    const QString wide = transliterated(segment);
+    seen.insert(key, wide);
+    return wide;
 }
 
 } // namespace
@@ -112,6 +131,12 @@ QString fold(QStringView text) {
                 dst[o++] = static_cast<char16_t>(c + 0xFEE0 - (c >= u'a' && c <= u'z' ? 0x20 : 0));
             else
                 dst[o++] = c;
+            ++i;
+            continue;
+        }
+        // Kana and kanji: foldOne keeps them, apart from the few it mends.
+        if (c >= 0x3000 && c < 0xFF00 && c != 0x301C && c != 0x3099 && c != 0x309A) {
+            dst[o++] = c;
             ++i;
             continue;
         }
