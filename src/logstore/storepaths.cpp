@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cstring>
 
 namespace storepaths {
@@ -86,38 +87,46 @@ QByteArray nativeRootOf(const QString& logRoot) {
 
 bool nativeIndexPathOfLine(const QByteArray& nativeRoot, QStringView favoriteLine,
                            QByteArray& path) {
-    // One pass, checking each backslash-separated component as isSafeComponent does. Store
-    // lines are nearly always ASCII, which the file-name encoding keeps as it is.
+    // One pass, checking each backslash-separated component as isSafeComponent does (every
+    // character it refuses is ASCII). Store lines are nearly always ASCII, which the file-name
+    // encoding keeps as it is.
+    static const std::array<bool, 128> unsafe = [] {
+        std::array<bool, 128> t{};
+        for (char16_t u = 0; u < 128; ++u)
+            t[u] = isUnsafeCharacter(u);
+        return t;
+    }();
     path.resize(nativeRoot.size() + favoriteLine.size());
     char* out = path.data();
     std::memcpy(out, nativeRoot.constData(), static_cast<size_t>(nativeRoot.size()));
     qsizetype o = nativeRoot.size();
+    const char16_t* line = favoriteLine.utf16();
     const qsizetype n = favoriteLine.size();
     qsizetype start = 0;
-    bool ascii = true;
-    for (qsizetype i = 0; i <= n; ++i) {
-        const char16_t u = i < n ? favoriteLine[i].unicode() : u'\\';
-        if (u != u'\\') {
-            if (isUnsafeCharacter(u))
+    for (;;) {
+        qsizetype i = start;
+        char16_t all = 0;
+        for (; i < n && line[i] != u'\\'; ++i) {
+            const char16_t u = line[i];
+            if (u < 0x80 && unsafe[u])
                 return false;
-            ascii = ascii && u < 0x80;
+            all |= u;
             out[o++] = static_cast<char>(u);
-            continue;
         }
         const QStringView component = favoriteLine.sliced(start, i - start);
         if (component.isEmpty() || isDotName(component))
             return false;
-        if (!ascii) {
+        if (all >= 0x80) {
             const QByteArray encoded = QFile::encodeName(component.toString());
             o -= component.size();
             path.resize(path.size() + encoded.size());
             out = path.data();
             std::memcpy(out + o, encoded.constData(), static_cast<size_t>(encoded.size()));
             o += encoded.size();
-            ascii = true;
         }
-        if (i < n)
-            out[o++] = '/';
+        if (i == n)
+            break;
+        out[o++] = '/';
         start = i + 1;
     }
     path.truncate(o);

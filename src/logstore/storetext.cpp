@@ -1,5 +1,6 @@
 #include "storetext.h"
 
+#include "fastdecode.h"
 #include "indexline.h"
 
 #include <QFile>
@@ -197,7 +198,7 @@ std::optional<QStringList> readLines(const QString& path) {
         const auto* cr = static_cast<const char*>(
             std::memchr(all.data() + start, '\r', static_cast<size_t>(n - start)));
         const qsizetype end = cr ? cr - all.data() : n;
-        lines.append(decode(all.sliced(start, end - start)));
+        lines.append(fastdecode::decode(all.sliced(start, end - start)));
         start = end + 1;
         if (cr && start < n && all[start] == '\n')
             ++start;
