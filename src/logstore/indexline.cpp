@@ -33,11 +33,13 @@ bool readFirstLine(const QString& path, QByteArray& line) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
-    const auto readSome = [&file](char* into, qsizetype count) { return file.read(into, count); };
+    line.resize(0);
+    const auto readSome = [&file](char* into, qsizetype count, qsizetype) {
+        return file.read(into, count);
+    };
 #else
 bool readFirstLine(const char* path, QByteArray& line) {
-    // Thousands of index files are read per search: plain system calls, one fstat for the
-    // regular-file test and the size, and, for a file of normal size, a single read.
+    // Thousands of index files are read per search, with plain system calls.
     // O_NONBLOCK: a FIFO planted under an index name must not hang the search.
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -46,23 +48,40 @@ bool readFirstLine(const char* path, QByteArray& line) {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
+    // An index file is nearly always far smaller than this, and one pread at its start reads
+    // it whole. pread fails on FIFOs, sockets and terminals, and a device that reads endlessly
+    // fills the block; a regular file gives less only when it has ended, so a short block that
+    // holds a CR needs no fstat to tell that the file is regular.
+    constexpr qsizetype firstBlock = 64 * 1024;
+    line.resize(firstBlock);
+    const ssize_t first = ::pread(fd, line.data(), static_cast<size_t>(firstBlock), 0);
+    if (first < 0)
+        return false;
+    line.resize(static_cast<qsizetype>(first));
+    if (first < firstBlock) {
+        const auto* cr = static_cast<const char*>(
+            std::memchr(line.constData(), '\r', static_cast<size_t>(first)));
+        if (cr) {
+            line.resize(cr - line.constData());
+            return true;
+        }
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const qint64 size = static_cast<qint64>(st.st_size);
-    const auto readSome = [fd](char* into, qsizetype count) {
-        return static_cast<qint64>(::read(fd, into, static_cast<size_t>(count)));
+    const auto readSome = [fd](char* into, qsizetype count, qsizetype at) {
+        return static_cast<qint64>(::pread(fd, into, static_cast<size_t>(count), at));
     };
 #endif
     // Whatever the file's size says, one read takes at most this much at a time, so that a
     // huge file without a CR is read in steps.
     constexpr qsizetype maxBlock = 256 * 1024;
-    qsizetype block = std::clamp<qsizetype>(size + 1, 2048, maxBlock);
-    line.resize(0);
+    qsizetype block = std::clamp<qsizetype>(size + 1 - line.size(), 2048, maxBlock);
     for (;;) {
         const qsizetype before = line.size();
         line.resize(before + block);
-        const qint64 got = readSome(line.data() + before, block);
+        const qint64 got = readSome(line.data() + before, block, before);
         if (got < 0)
             return false;
         line.resize(before + static_cast<qsizetype>(got));

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,15 @@ void TestHostileSearch::strangeIndexFiles() {
     QDir().mkpath(board + QStringLiteral("/dir.idx"));
     QVERIFY(::mkfifo(QFile::encodeName(board + QStringLiteral("/fifo.idx")).constData(), 0600) ==
             0);
+    // A FIFO that holds a whole line, kept open for writing while the search runs.
+    const QByteArray fed = QFile::encodeName(board + QStringLiteral("/fed.idx"));
+    QVERIFY(::mkfifo(fed.constData(), 0600) == 0);
+    const int feeder = ::open(fed.constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(feeder >= 0);
+    const auto closeFeeder = qScopeGuard([feeder] { ::close(feeder); });
+    QVERIFY(::write(feeder, "0\t0\t0\tfed\r\n", 12) == 12);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), board + QStringLiteral("/zero.idx")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), board + QStringLiteral("/random.idx")));
     QVERIFY(
         QFile::link(board + QStringLiteral("/nowhere"), board + QStringLiteral("/dangling.idx")));
     StoreFixture::writeFile(board + QStringLiteral("/nul.idx"),
@@ -77,8 +86,9 @@ void TestHostileSearch::strangeIndexFiles() {
                             "0\t0\t0\thuge\t" + QByteArray(10 * 1024 * 1024, 'x'));
     const QByteArray good =
         store.addIndex("s", "b", "good", StoreFixture::indexLine({{3, "good"}}));
-    store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\zero.idx", "s\\b\\dangling.idx",
-                         "s\\b\\nul.idx", "s\\b\\huge.idx", good});
+    store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\fed.idx", "s\\b\\zero.idx",
+                         "s\\b\\random.idx", "s\\b\\dangling.idx", "s\\b\\nul.idx",
+                         "s\\b\\huge.idx", good});
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.message, QString());
     QCOMPARE(out.listItems.size(), 3);
