@@ -4,6 +4,9 @@
 #include "logstore/storepaths.h"
 #include "logstore/storetext.h"
 #include "logstore/threadrecord.h"
+#include "platform/firstline.h"
+
+#include <QFile>
 
 #include <cstdlib>
 
@@ -32,7 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     const QString root = QStringLiteral("/store/log");
     checkInside(root, storepaths::threadFilePath(root, record, QStringLiteral(".dat")));
-    checkInside(root, storepaths::indexPathOfLine(root, line));
+    const std::optional<QString> indexPath = storepaths::indexPathOfLine(root, line);
+    checkInside(root, indexPath);
+    // The search opens the same files through the system's form of the path.
+    QByteArray native;
+    if (storepaths::nativeIndexPathOfLine(storepaths::nativeRootOf(root), line, native) !=
+            indexPath.has_value() ||
+        (indexPath && native != platform::pathBytes(*indexPath)))
+        std::abort();
     (void)storepaths::relativePathOf(record);
     return 0;
 }

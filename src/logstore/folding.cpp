@@ -1,5 +1,7 @@
 #include "folding.h"
 
+#include <QHash>
+
 #include <unicode/uchar.h>
 #include <unicode/utrans.h>
 
@@ -69,26 +71,45 @@ char16_t foldOne(char16_t c) {
     c = mendCodePage(c);
     if (c >= 0xFF41 && c <= 0xFF5A)
         return static_cast<char16_t>(c - 0x20);
-    if (c < 0x80 || (c >= 0x3000 && c < 0xFF00) || QChar::isSurrogate(c))
+    // From U+3000 on, only the full-width Latin letters have an upper case that applies here,
+    // and they are done above.
+    if (c < 0x80 || c >= 0x3000)
         return c;
     return static_cast<char16_t>(u_toupper(c));
 }
 
-QString transformSegment(const QString& segment) {
+QString transliterated(QStringView segment) {
     UTransliterator* trans = toFullWidth();
     if (!trans)
-        return segment;
+        return segment.toString();
     // Composition only shortens the text, so the segment's own length is room enough.
-    QString buf = segment;
+    QString buf = segment.toString();
     int32_t len = static_cast<int32_t>(buf.size());
     int32_t limit = len;
     UErrorCode err = U_ZERO_ERROR;
     utrans_transUChars(trans, reinterpret_cast<UChar*>(buf.data()), &len,
                        static_cast<int32_t>(buf.size()), 0, &limit, &err);
     if (U_FAILURE(err))
-        return segment;
+        return segment.toString();
     buf.truncate(len);
     return buf;
+}
+
+// The same few half-width words come back title after title, and ICU takes thousands of
+// instructions for each; what it gave for short ones is kept, up to a bound.
+QString transformSegment(QStringView segment) {
+    if (segment.size() > 32)
+        return transliterated(segment);
+    thread_local QHash<QString, QString> seen;
+    const QString key = segment.toString();
+    const auto found = seen.constFind(key);
+    if (found != seen.constEnd())
+        return *found;
+    if (seen.size() >= 4096)
+        seen.clear();
+    const QString wide = transliterated(segment);
+    seen.insert(key, wide);
+    return wide;
 }
 
 } // namespace
@@ -102,6 +123,23 @@ QString fold(QStringView text) {
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     while (i < n) {
         const char16_t c = src[i];
+        // What foldOne gives for ASCII, without its checks for the other characters.
+        if (c < 0x80) {
+            if (c == u' ')
+                dst[o++] = 0x3000;
+            else if (c > 0x20 && c < 0x7F)
+                dst[o++] = static_cast<char16_t>(c + 0xFEE0 - (c >= u'a' && c <= u'z' ? 0x20 : 0));
+            else
+                dst[o++] = c;
+            ++i;
+            continue;
+        }
+        // Kana and kanji: foldOne keeps them, apart from the few it mends.
+        if (c >= 0x3000 && c < 0xFF00 && c != 0x301C && c != 0x3099 && c != 0x309A) {
+            dst[o++] = c;
+            ++i;
+            continue;
+        }
         if (!needsTransform(c)) {
             dst[o++] = foldOne(c);
             ++i;
@@ -112,7 +150,7 @@ QString fold(QStringView text) {
         qsizetype j = i + 1;
         while (j < n && needsTransform(src[j]))
             ++j;
-        const QString wide = transformSegment(text.sliced(i, j - i).toString());
+        const QString wide = transformSegment(text.sliced(i, j - i));
         for (QChar w : wide)
             dst[o++] = foldOne(w.unicode());
         i = j;

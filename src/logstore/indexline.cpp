@@ -1,72 +1,78 @@
 #include "indexline.h"
 
 #include "fastdecode.h"
+#include "storepaths.h"
 
 #include "platform/fileentries.h"
-#include "platform/regularfile.h"
+#include "platform/firstline.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace indexline {
 
 std::optional<QByteArray> readFirstLineBytes(const QString& path) {
     if (platform::hasDotName(path))
         return std::nullopt;
-    QByteArray bytes;
-    // Whatever the file's size says, one read takes at most this much at a time, so that a
-    // huge file without a CR is read in steps as before.
-    constexpr qsizetype maxBlock = 256 * 1024;
-    qsizetype block = 2048;
-    // Thousands of index files are read per search: plain system calls and, for a file of
-    // normal size, a single read.
-    platform::RegularFile file;
-    if (!file.open(path))
+    QByteArray line;
+    if (!platform::readFirstLine(platform::pathBytes(path), line))
         return std::nullopt;
-    block = std::clamp<qsizetype>(static_cast<qsizetype>(file.size()) + 1, block, maxBlock);
-    const auto readSome = [&file](char* into, qsizetype size) { return file.read(into, size); };
-    for (;;) {
-        const qsizetype before = bytes.size();
-        bytes.resize(before + block);
-        const qint64 got = readSome(bytes.data() + before, block);
-        if (got < 0)
-            return std::nullopt;
-        bytes.truncate(before + static_cast<qsizetype>(got));
-        if (got == 0)
-            break;
-        const qsizetype cr = bytes.indexOf('\r', before);
-        if (cr >= 0) {
-            bytes.truncate(cr);
-            return bytes;
-        }
-        block = std::min(block * 2, maxBlock);
-    }
-    if (bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
+    return line;
 }
 
-LazyFields::LazyFields(const QByteArray& line, const QString& entryNoText)
-    : m_line(line), m_entryNo(entryNoText) {
-    const QByteArrayView bytes(line);
-    qsizetype start = 0;
-    for (int f = 0; f < ThreadRecord::LineFieldCount; ++f) {
-        const qsizetype tab = bytes.indexOf('\t', start);
-        if (tab < 0) {
-            m_raw[static_cast<size_t>(f)] = bytes.sliced(start);
-            break;
+TreeReader::TreeReader(const QString& logRoot) : m_root(storepaths::nativeRootOf(logRoot)) {}
+
+std::optional<QByteArrayView> TreeReader::firstLineOf(const QString& favoriteLine) {
+    if (!storepaths::nativeIndexPathOfLine(m_root, favoriteLine, m_path))
+        return std::nullopt;
+    // Both path forms keep '/' and '.' as they are, so the name is hidden here as in the
+    // QString path.
+    const qsizetype slash = m_path.lastIndexOf('/');
+    if (m_path.size() > slash + 1 && m_path[slash + 1] == '.')
+        return std::nullopt;
+    if (!platform::readFirstLine(m_path, m_line))
+        return std::nullopt;
+    return QByteArrayView(m_line);
+}
+
+LazyFields::LazyFields(QByteArrayView line, int entryNo) : m_line(line), m_entryNo(entryNo) {}
+
+LazyFields::LazyFields(QByteArrayView line, QString entryNoText)
+    : m_line(line), m_entryNoText(std::move(entryNoText)), m_entryNoMade(true) {}
+
+void LazyFields::cutUpTo(int f) {
+    const char* data = m_line.data();
+    const qsizetype size = m_line.size();
+    for (; m_cut <= f && m_next >= 0; ++m_cut) {
+        const auto* tab = static_cast<const char*>(
+            size > m_next ? std::memchr(data + m_next, '\t', static_cast<size_t>(size - m_next))
+                          : nullptr);
+        auto& raw = m_raw[static_cast<size_t>(m_cut)];
+        if (!tab) {
+            raw = m_line.sliced(m_next);
+            m_next = -1;
+        } else {
+            raw = m_line.sliced(m_next, tab - data - m_next);
+            m_next = tab - data + 1;
         }
-        m_raw[static_cast<size_t>(f)] = bytes.sliced(start, tab - start);
-        start = tab + 1;
     }
+}
+
+const QString& LazyFields::entryNoText() {
+    if (!m_entryNoMade) {
+        m_entryNoText = QString::number(m_entryNo);
+        m_entryNoMade = true;
+    }
+    return m_entryNoText;
 }
 
 QStringView LazyFields::operator[](int f) {
     if (f == ThreadRecord::EntryNo)
-        return m_entryNo;
+        return entryNoText();
     if (f < 0 || f >= ThreadRecord::LineFieldCount)
         return {};
     const auto i = static_cast<size_t>(f);
     if (!m_done[i]) {
+        cutUpTo(f);
         m_decoded[i] = fastdecode::decode(m_raw[i]);
         m_done[i] = true;
     }
@@ -74,13 +80,14 @@ QStringView LazyFields::operator[](int f) {
 }
 
 ThreadRecord LazyFields::record() {
+    cutUpTo(ThreadRecord::LineFieldCount - 1);
     ThreadRecord::Spans spans{};
     for (size_t f = 0; f < m_raw.size(); ++f) {
         if (!m_raw[f].isNull())
             spans[f] = {m_raw[f].data() - m_line.data(), m_raw[f].size()};
     }
     // An exact copy: the read buffer may be much larger than the line.
-    ThreadRecord record(m_line.toByteArray(), spans, m_entryNo);
+    ThreadRecord record(m_line.toByteArray(), spans, entryNoText());
     for (size_t f = 0; f < m_raw.size(); ++f) {
         if (m_done[f])
             record.set(static_cast<int>(f), m_decoded[f]);

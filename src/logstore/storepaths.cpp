@@ -2,6 +2,10 @@
 
 #include "platform/fileentries.h"
 #include "platform/filenames.h"
+#include "platform/firstline.h"
+
+#include <array>
+#include <cstring>
 
 namespace storepaths {
 namespace {
@@ -36,12 +40,23 @@ QString logRootOf(const QString& folder) {
     return joined(folder, QStringLiteral("log"));
 }
 
+namespace {
+
+bool isUnsafeCharacter(char16_t u) {
+    return u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?';
+}
+
+bool isDotName(QStringView component) {
+    return component == u"." || component == u"..";
+}
+
+} // namespace
+
 bool isSafeComponent(QStringView component) {
-    if (component.isEmpty() || component == u"." || component == u"..")
+    if (component.isEmpty() || isDotName(component))
         return false;
     for (QChar c : component) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == u'/' || u == u'\\' || u == u':' || u == u'*' || u == u'?')
+        if (isUnsafeCharacter(c.unicode()))
             return false;
     }
     return platform::isPlainName(component);
@@ -64,6 +79,58 @@ std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& fa
         start = end + 1;
     }
     return joined(logRoot, relative);
+}
+
+QByteArray nativeRootOf(const QString& logRoot) {
+    return platform::pathBytes(joined(logRoot, QString()));
+}
+
+bool nativeIndexPathOfLine(const QByteArray& nativeRoot, QStringView favoriteLine,
+                           QByteArray& path) {
+    // One pass, checking each backslash-separated component as isSafeComponent does (every
+    // character it refuses is ASCII). Store lines are nearly always ASCII, which the file-name
+    // encoding keeps as it is.
+    static const std::array<bool, 128> unsafe = [] {
+        std::array<bool, 128> t{};
+        for (char16_t u = 0; u < 128; ++u)
+            t[u] = isUnsafeCharacter(u);
+        return t;
+    }();
+    path.resize(nativeRoot.size() + favoriteLine.size());
+    char* out = path.data();
+    std::memcpy(out, nativeRoot.constData(), static_cast<size_t>(nativeRoot.size()));
+    qsizetype o = nativeRoot.size();
+    const char16_t* line = favoriteLine.utf16();
+    const qsizetype n = favoriteLine.size();
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype i = start;
+        char16_t all = 0;
+        for (; i < n && line[i] != u'\\'; ++i) {
+            const char16_t u = line[i];
+            if (u < 0x80 && unsafe[u])
+                return false;
+            all |= u;
+            out[o++] = static_cast<char>(u);
+        }
+        const QStringView component = favoriteLine.sliced(start, i - start);
+        if (component.isEmpty() || isDotName(component) || !platform::isPlainName(component))
+            return false;
+        if (all >= 0x80) {
+            const QByteArray encoded = platform::pathBytes(component.toString());
+            o -= component.size();
+            path.resize(path.size() + encoded.size());
+            out = path.data();
+            std::memcpy(out + o, encoded.constData(), static_cast<size_t>(encoded.size()));
+            o += encoded.size();
+        }
+        if (i == n)
+            break;
+        out[o++] = '/';
+        start = i + 1;
+    }
+    path.truncate(o);
+    return true;
 }
 
 QString relativePathOf(const ThreadRecord& record) {

@@ -26,6 +26,15 @@ bool isSafeComponent(QStringView component);
 // log tree (an absolute path, "..", an empty or otherwise unsafe component).
 std::optional<QString> indexPathOfLine(const QString& logRoot, const QString& favoriteLine);
 
+// The same paths in the form the system's file calls take (platform::pathBytes), for reading
+// thousands of index files without a QString path each: nativeRootOf gives the start of every
+// index path of a log tree; nativeIndexPathOfLine puts that start and the rest of the favorite
+// line's index path into path, reusing its memory, and is false where indexPathOfLine gives
+// nothing.
+QByteArray nativeRootOf(const QString& logRoot);
+bool nativeIndexPathOfLine(const QByteArray& nativeRoot, QStringView favoriteLine,
+                           QByteArray& path);
+
 // S\B\K of a record, as the store writes it.
 QString relativePathOf(const ThreadRecord& record);
 

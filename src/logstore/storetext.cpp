@@ -1,5 +1,6 @@
 #include "storetext.h"
 
+#include "fastdecode.h"
 #include "indexline.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <cstring>
 #include <memory>
 
 namespace storetext {
@@ -187,11 +189,20 @@ std::optional<QStringList> readLines(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    // Split as splitLines does, decoding each line where it lies in the file's bytes.
     QStringList lines;
-    const QList<QByteArray> raw = splitLines(bytes);
-    lines.reserve(raw.size());
-    for (const QByteArray& line : raw)
-        lines.append(decode(line));
+    const QByteArrayView all(bytes);
+    qsizetype start = 0;
+    const qsizetype n = all.size();
+    while (start < n) {
+        const auto* cr = static_cast<const char*>(
+            std::memchr(all.data() + start, '\r', static_cast<size_t>(n - start)));
+        const qsizetype end = cr ? cr - all.data() : n;
+        lines.append(fastdecode::decode(all.sliced(start, end - start)));
+        start = end + 1;
+        if (cr && start < n && all[start] == '\n')
+            ++start;
+    }
     return lines;
 }
 

@@ -279,18 +279,15 @@ bool readsLogs(const ConditionPanel& panel) {
 ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
                            const QStringList& favoriteLines, const QString& logRoot) {
     ResultTable table;
+    indexline::TreeReader reader(logRoot);
     const int count = static_cast<int>(favoriteLines.size());
     for (int n = count - 1; n >= 0; --n) {
         const QString& line = favoriteLines[n];
-        const std::optional<QString> indexPath = storepaths::indexPathOfLine(logRoot, line);
-        if (!indexPath)
-            continue;
-        const std::optional<QByteArray> indexLine = indexline::readFirstLineBytes(*indexPath);
+        const std::optional<QByteArrayView> indexLine = reader.firstLineOf(line);
         if (!indexLine)
             continue;
         // The conditions decode only the fields they test; a match is decoded whole.
-        indexline::LazyFields fields(*indexLine,
-                                     QString::number(favoritelist::entryNumber(count, n)));
+        indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
         if (matches(conditions, fields))
             table.append(line, fields.record());
     }

@@ -33,6 +33,9 @@ struct Holder {
     virtual ~Holder() = default;
 };
 std::unique_ptr<Holder> holdWithoutSharing(const QString& path, QString* why);
+// A FIFO that already holds bytes, its writer kept open until the holder is gone; nothing
+// where the system has no FIFOs, with the reason in *why.
+std::unique_ptr<Holder> makeFedFifo(const QString& path, const QByteArray& bytes, QString* why);
 
 // Another spelling of an existing folder that reaches the same folder: its short (8.3) name
 // on Windows; empty when there is none, with the reason in *why.

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -61,6 +62,28 @@ bool setReadOnly(const QString& path, bool on) {
 
 QString setAttributeWord(const QString&, int) {
     return QStringLiteral("POSIX has no attribute words");
+}
+
+std::unique_ptr<Holder> makeFedFifo(const QString& path, const QByteArray& bytes, QString* why) {
+    struct Writer : Holder {
+        int fd = -1;
+        ~Writer() override {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    if (::mkfifo(native(path).constData(), 0600) != 0) {
+        *why = failure("mkfifo");
+        return nullptr;
+    }
+    auto writer = std::make_unique<Writer>();
+    writer->fd = ::open(native(path).constData(), O_RDWR | O_NONBLOCK);
+    if (writer->fd < 0 ||
+        ::write(writer->fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size()) {
+        *why = failure("feeding the FIFO");
+        return nullptr;
+    }
+    return writer;
 }
 
 std::unique_ptr<Holder> holdWithoutSharing(const QString&, QString* why) {

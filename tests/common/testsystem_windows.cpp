@@ -102,6 +102,11 @@ QString setAttributeWord(const QString& path, int word) {
     return QString();
 }
 
+std::unique_ptr<Holder> makeFedFifo(const QString&, const QByteArray&, QString* why) {
+    *why = QStringLiteral("Windows has no FIFOs in its file system");
+    return nullptr;
+}
+
 std::unique_ptr<Holder> holdWithoutSharing(const QString& path, QString* why) {
     const HANDLE h =
         CreateFileW(native(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -77,6 +77,14 @@ void TestHostileSearch::strangeIndexFiles() {
         QVERIFY2(why.isEmpty(), qPrintable(why));
     else if (!why.isEmpty())
         qInfo("not tried here: %s", qPrintable(why));
+    // A FIFO that holds a whole line, its writer open while the search runs.
+    QString fedWhy;
+    const std::unique_ptr<testsystem::Holder> fed = testsystem::makeFedFifo(
+        board + QStringLiteral("/fed.idx"), QByteArray("0\t0\t0\tfed\r\n"), &fedWhy);
+    if (testsystem::name() == u"posix")
+        QVERIFY2(fed, qPrintable(fedWhy));
+    else if (!fed)
+        qInfo("not tried here: %s", qPrintable(fedWhy));
     StoreFixture::writeFile(board + QStringLiteral("/nulbyte.idx"),
                             QByteArray("0\t0\t0\tnul\0here\xff\x80\tx", 19) + "\r\n");
     // A first line of 10 MB without any line end.
@@ -84,8 +92,8 @@ void TestHostileSearch::strangeIndexFiles() {
                             "0\t0\t0\thuge\t" + QByteArray(10 * 1024 * 1024, 'x'));
     const QByteArray good =
         store.addIndex("s", "b", "good", StoreFixture::indexLine({{3, "good"}}));
-    store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\zero.idx", "s\\b\\dangling.idx",
-                         "s\\b\\nulbyte.idx", "s\\b\\huge.idx", good});
+    store.writeFavorite({"s\\b\\dir.idx", "s\\b\\fifo.idx", "s\\b\\fed.idx", "s\\b\\zero.idx",
+                         "s\\b\\dangling.idx", "s\\b\\nulbyte.idx", "s\\b\\huge.idx", good});
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.message, QString());
     QCOMPARE(out.listItems.size(), 3);

@@ -1,5 +1,6 @@
 #include "logstore/sourcepaths.h"
 #include "logstore/storepaths.h"
+#include "platform/firstline.h"
 
 #include "../common/storefixture.h"
 
@@ -12,6 +13,7 @@ private Q_SLOTS:
     void folderPart();
     void safeComponents_data();
     void safeComponents();
+    void indexPathOfLine_data();
     void indexPathOfLine();
     void threadFilePathRefusesUnsafeFields();
     void normalFilesOnly();
@@ -70,16 +72,37 @@ void TestStorePaths::safeComponents() {
     QCOMPARE(storepaths::isSafeComponent(component), safe);
 }
 
-void TestStorePaths::indexPathOfLine() {
+void TestStorePaths::indexPathOfLine_data() {
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("path"); // null: refused
     const QString root = QStringLiteral("/s/log");
-    QCOMPARE(storepaths::indexPathOfLine(root, QStringLiteral("a\\b\\1.idx")),
-             QStringLiteral("/s/log/a/b/1.idx"));
+    QTest::newRow("plain") << root << QStringLiteral("a\\b\\1.idx")
+                           << QStringLiteral("/s/log/a/b/1.idx");
+    QTest::newRow("japanese") << root << QStringLiteral("サーバ\\板\\1.idx")
+                              << QStringLiteral("/s/log/サーバ/板/1.idx");
+    QTest::newRow("root with separator") << QStringLiteral("/s/log/") << QStringLiteral("a\\1.idx")
+                                         << QStringLiteral("/s/log/a/1.idx");
     for (const QString& bad :
          {QStringLiteral("..\\..\\etc\\passwd"), QStringLiteral("\\abs\\b\\1.idx"),
           QStringLiteral("a\\..\\b\\1.idx"), QStringLiteral("/etc/passwd"),
-          QStringLiteral("C:\\x\\1.idx"), QString(), QStringLiteral("a\\\\1.idx")}) {
-        QVERIFY2(!storepaths::indexPathOfLine(root, bad), qPrintable(bad));
-    }
+          QStringLiteral("C:\\x\\1.idx"), QString(), QStringLiteral("a\\\\1.idx"),
+          QStringLiteral("a\\b\\"), QStringLiteral("板\\*.idx")})
+        QTest::newRow(qPrintable(bad)) << root << bad << QString();
+}
+
+void TestStorePaths::indexPathOfLine() {
+    QFETCH(QString, root);
+    QFETCH(QString, line);
+    QFETCH(QString, path);
+    const std::optional<QString> built = storepaths::indexPathOfLine(root, line);
+    QCOMPARE(built.value_or(QString()), path);
+    // The form the search opens files with must name the same file, or refuse the same line.
+    QByteArray native("left over from the line before");
+    QCOMPARE(storepaths::nativeIndexPathOfLine(storepaths::nativeRootOf(root), line, native),
+             !path.isNull());
+    if (!path.isNull())
+        QCOMPARE(native, platform::pathBytes(path));
 }
 
 void TestStorePaths::threadFilePathRefusesUnsafeFields() {

@@ -34,6 +34,9 @@ void TestFolding::fold_data() {
     QTest::newRow("minus sign") << QStringLiteral("−") << QStringLiteral("－");
     QTest::newRow("em dash") << QStringLiteral("—") << QStringLiteral("―");
     QTest::newRow("won sign") << QStringLiteral("₩") << QStringLiteral("￦");
+    QTest::newRow("ascii controls stay")
+        << QString::fromUtf16(u"a\tb\x7f") << QString::fromUtf16(u"Ａ\tＢ\x7f");
+    QTest::newRow("latin and greek letters") << QStringLiteral("éω") << QStringLiteral("ÉΩ");
     QTest::newRow("empty") << QString() << QString();
 }
 
