@@ -1,5 +1,7 @@
 #include "folding.h"
 
+#include "platform/perthread.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utrans.h>
 
@@ -12,14 +14,18 @@ struct TransliteratorCloser {
     void operator()(UTransliterator* t) const { utrans_close(t); }
 };
 
+using TransliteratorPtr = std::unique_ptr<UTransliterator, TransliteratorCloser>;
+
 UTransliterator* toFullWidth() {
-    thread_local std::unique_ptr<UTransliterator, TransliteratorCloser> trans = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        const UChar id[] = u"Halfwidth-Fullwidth";
-        return std::unique_ptr<UTransliterator, TransliteratorCloser>(
-            utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &err));
-    }();
-    return trans.get();
+    static platform::PerThread<TransliteratorPtr> transliterators;
+    return transliterators
+        .get([] {
+            UErrorCode err = U_ZERO_ERROR;
+            const UChar id[] = u"Halfwidth-Fullwidth";
+            return TransliteratorPtr(
+                utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &err));
+        })
+        .get();
 }
 
 // Characters the width transform changes, apart from ASCII which is handled directly: a few
