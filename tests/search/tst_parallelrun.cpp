@@ -2,8 +2,21 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
+
+namespace {
+
+// Work that takes a given time. Not a sleep: Windows sleeps in whole milliseconds and
+// rounds a shorter sleep to none, so a run of such sleeps would end before any report.
+void workFor(std::chrono::microseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+} // namespace
 
 class TestParallelRun : public QObject {
     Q_OBJECT
@@ -61,7 +74,7 @@ void TestParallelRun::progressCountsUp() {
         reports.emplace_back(done, total);
     };
     const auto test = [](int) -> std::optional<int> {
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        workFor(std::chrono::microseconds(300));
         return std::nullopt;
     };
     parallelrun::run(100, test, options);
@@ -108,7 +121,7 @@ void TestParallelRun::cancelKeepsMatchesSoFar() {
     std::atomic<int> tested{0};
     const auto slow = [&](int i) -> std::optional<int> {
         ++tested;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        workFor(std::chrono::microseconds(200));
         return i % 2 ? std::optional<int>(-1) : std::nullopt;
     };
     out = parallelrun::run(20000, slow, options);
