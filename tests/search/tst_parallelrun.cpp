@@ -64,6 +64,7 @@ void TestParallelRun::matchesInRecordOrder() {
 
 void TestParallelRun::progressCountsUp() {
     std::vector<std::pair<int, int>> reports;
+    std::atomic<int> reported{0};
     const std::thread::id caller = std::this_thread::get_id();
     bool onCaller = true;
     parallelrun::Options options;
@@ -72,8 +73,13 @@ void TestParallelRun::progressCountsUp() {
     options.progress = [&](int done, int total) {
         onCaller = onCaller && std::this_thread::get_id() == caller;
         reports.emplace_back(done, total);
+        ++reported;
     };
-    const auto test = [](int) -> std::optional<int> {
+    // The records wait for reports, so that the run cannot end before any however coarse the
+    // system's timers are (Windows rounds a 1 ms wait up to its tick).
+    const auto test = [&reported](int i) -> std::optional<int> {
+        while (reported < i / 25)
+            std::this_thread::yield();
         workFor(std::chrono::microseconds(300));
         return std::nullopt;
     };
