@@ -40,12 +40,21 @@ bool startFlush(const QString&) {
 }
 
 bool flushFile(const QString& path) {
-    // FlushFileBuffers wants a handle that may write.
-    const HANDLE handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const bool flushed = FlushFileBuffers(handle) != 0;
-    return CloseHandle(handle) != 0 && flushed;
+    // FlushFileBuffers wants a handle that may write, which a read-only file refuses: a copy
+    // of a read-only index keeps that attribute, so it is taken off for the flush.
+    const std::wstring wide = widePath(path);
+    HANDLE handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
+    const DWORD word = GetFileAttributesW(wide.c_str());
+    const bool readOnly = handle == INVALID_HANDLE_VALUE && word != INVALID_FILE_ATTRIBUTES &&
+                          (word & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && SetFileAttributesW(wide.c_str(), word & ~DWORD(FILE_ATTRIBUTE_READONLY)))
+        handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
+    bool flushed = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        flushed = CloseHandle(handle) != 0 && flushed;
+    if (readOnly)
+        flushed = SetFileAttributesW(wide.c_str(), word) != 0 && flushed;
+    return flushed;
 }
 
 bool flushFile(QFileDevice& open) {
