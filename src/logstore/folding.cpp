@@ -1,5 +1,7 @@
 #include "folding.h"
 
+#include "platform/perthread.h"
+
 #include <QHash>
 
 #include <unicode/uchar.h>
@@ -14,14 +16,18 @@ struct TransliteratorCloser {
     void operator()(UTransliterator* t) const { utrans_close(t); }
 };
 
+using TransliteratorPtr = std::unique_ptr<UTransliterator, TransliteratorCloser>;
+
 UTransliterator* toFullWidth() {
-    thread_local std::unique_ptr<UTransliterator, TransliteratorCloser> trans = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        const UChar id[] = u"Halfwidth-Fullwidth";
-        return std::unique_ptr<UTransliterator, TransliteratorCloser>(
-            utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &err));
-    }();
-    return trans.get();
+    static platform::PerThread<TransliteratorPtr> transliterators;
+    return transliterators
+        .get([] {
+            UErrorCode err = U_ZERO_ERROR;
+            const UChar id[] = u"Halfwidth-Fullwidth";
+            return TransliteratorPtr(
+                utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &err));
+        })
+        .get();
 }
 
 // Characters the width transform changes, apart from ASCII which is handled directly: a few
@@ -100,7 +106,8 @@ QString transliterated(QStringView segment) {
 QString transformSegment(QStringView segment) {
     if (segment.size() > 32)
         return transliterated(segment);
-    thread_local QHash<QString, QString> seen;
+    static platform::PerThread<QHash<QString, QString>> cache;
+    QHash<QString, QString>& seen = cache.get();
     const QString key = segment.toString();
     const auto found = seen.constFind(key);
     if (found != seen.constEnd())

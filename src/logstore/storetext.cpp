@@ -2,6 +2,7 @@
 
 #include "fastdecode.h"
 #include "indexline.h"
+#include "platform/perthread.h"
 
 #include <QFile>
 
@@ -35,27 +36,31 @@ void refuseUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int
                       UConverterCallbackReason, UErrorCode*) {}
 
 UConverter* decoder() {
-    thread_local ConverterPtr conv = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        ConverterPtr c(ucnv_open("windows-31j", &err));
-        if (c) {
-            ucnv_setToUCallBack(c.get(), toUnicodeReplacement, nullptr, nullptr, nullptr, &err);
-        }
-        return c;
-    }();
-    return conv.get();
+    static platform::PerThread<ConverterPtr> converters;
+    return converters
+        .get([] {
+            UErrorCode err = U_ZERO_ERROR;
+            ConverterPtr c(ucnv_open("windows-31j", &err));
+            if (c) {
+                ucnv_setToUCallBack(c.get(), toUnicodeReplacement, nullptr, nullptr, nullptr, &err);
+            }
+            return c;
+        })
+        .get();
 }
 
 UConverter* encoder() {
-    thread_local ConverterPtr conv = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        ConverterPtr c(ucnv_open("windows-31j", &err));
-        if (c) {
-            ucnv_setFromUCallBack(c.get(), refuseUnmappable, nullptr, nullptr, nullptr, &err);
-        }
-        return c;
-    }();
-    return conv.get();
+    static platform::PerThread<ConverterPtr> converters;
+    return converters
+        .get([] {
+            UErrorCode err = U_ZERO_ERROR;
+            ConverterPtr c(ucnv_open("windows-31j", &err));
+            if (c) {
+                ucnv_setFromUCallBack(c.get(), refuseUnmappable, nullptr, nullptr, nullptr, &err);
+            }
+            return c;
+        })
+        .get();
 }
 
 // ICU's "windows-31j" is IBM's table, which permutes 0x1A, 0x1C and 0x7F (as U+001C, U+007F and

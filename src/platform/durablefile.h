@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -35,6 +35,11 @@ bool flushFolder(const QString& path);
 // Renames a file over another in one step: afterwards the target is the whole new file or, when
 // this fails, still the old one.
 bool replaceFile(const QString& from, const QString& to);
+
+// Opens a file for appending without a buffer, making it when it is missing, so that other
+// programs may still delete it or rename it away meanwhile: POSIX never stops them, and on
+// Windows the sharing allows it. A program that replaces the file is then seen by identityOf.
+bool openForAppending(QFile& file, const QString& path);
 
 // Nothing when the file cannot be reached.
 std::optional<FileIdentity> identityOf(const QString& path);

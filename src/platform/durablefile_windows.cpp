@@ -1,10 +1,11 @@
 #include "durablefile.h"
 
-#include <QDir>
+#include "winpath.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -13,12 +14,8 @@
 namespace platform {
 namespace {
 
-std::wstring nativePath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 HANDLE openExisting(const QString& path, DWORD access, DWORD flags) {
-    return CreateFileW(nativePath(path).c_str(), access,
+    return CreateFileW(widePath(path).c_str(), access,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, flags, nullptr);
 }
@@ -43,12 +40,21 @@ bool startFlush(const QString&) {
 }
 
 bool flushFile(const QString& path) {
-    // FlushFileBuffers wants a handle that may write.
-    const HANDLE handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    const bool flushed = FlushFileBuffers(handle) != 0;
-    return CloseHandle(handle) != 0 && flushed;
+    // FlushFileBuffers wants a handle that may write, which a read-only file refuses: a copy
+    // of a read-only index keeps that attribute, so it is taken off for the flush.
+    const std::wstring wide = widePath(path);
+    HANDLE handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
+    const DWORD word = GetFileAttributesW(wide.c_str());
+    const bool readOnly = handle == INVALID_HANDLE_VALUE && word != INVALID_FILE_ATTRIBUTES &&
+                          (word & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && SetFileAttributesW(wide.c_str(), word & ~DWORD(FILE_ATTRIBUTE_READONLY)))
+        handle = openExisting(path, GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL);
+    bool flushed = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        flushed = CloseHandle(handle) != 0 && flushed;
+    if (readOnly)
+        flushed = SetFileAttributesW(wide.c_str(), word) != 0 && flushed;
+    return flushed;
 }
 
 bool flushFile(QFileDevice& open) {
@@ -60,13 +66,34 @@ bool flushFile(QFileDevice& open) {
 bool flushFolder(const QString& path) {
     // NTFS journals its names, and replaceFile() writes a rename through; a folder's own handle
     // cannot be flushed without administrator rights.
-    const DWORD word = GetFileAttributesW(nativePath(path).c_str());
+    const DWORD word = GetFileAttributesW(widePath(path).c_str());
     return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool replaceFile(const QString& from, const QString& to) {
-    return MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
+    return MoveFileExW(widePath(from).c_str(), widePath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool openForAppending(QFile& file, const QString& path) {
+    // Qt's own open never shares deletion, which would keep the browser from replacing its
+    // list while a run holds it.
+    const HANDLE handle = CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        return false;
+    }
+    return true;
 }
 
 std::optional<FileIdentity> identityOf(const QString& path) {

@@ -1,10 +1,11 @@
 #include "posttext.h"
 
-#include "logstore/folding.h"
 #include "logstore/cp932spellings.h"
+#include "logstore/folding.h"
 #include "logstore/storepaths.h"
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
+#include "platform/perthread.h"
 #include "postbytes.h"
 #include "viewer/postformat.h"
 
@@ -126,9 +127,10 @@ bool worthAnchoring(char16_t c) {
 bool segmentsMayMatch(QByteArrayView line, const Query& query) {
     if (query.segments().isEmpty())
         return true;
-    thread_local QByteArray visible;
-    thread_local QByteArray scratch;
-    postbytes::visibleBytes(line, visible, scratch);
+    static platform::PerThread<QByteArray> visibleBuffers;
+    static platform::PerThread<QByteArray> scratchBuffers;
+    QByteArray& visible = visibleBuffers.get();
+    postbytes::visibleBytes(line, visible, scratchBuffers.get());
     for (const Query::Segment& segment : query.segments()) {
         if (!postbytes::holdsRun(visible, segment))
             return false;
@@ -368,8 +370,8 @@ public:
 
 private:
     static QByteArray& buffer() {
-        thread_local QByteArray buf;
-        return buf;
+        static platform::PerThread<QByteArray> buffers;
+        return buffers.get();
     }
 
     // Past the LF of a CR LF; when the CR ends the data so far, the LF may open the next block.

@@ -92,15 +92,16 @@ bool LocalFileOperations::openList(const QString& path) {
         word && (*word & attribute::ReadOnly))
         return false;
     const bool existed = QFileInfo::exists(path);
-    auto file = std::make_unique<QFile>(path);
+    auto file = std::make_unique<QFile>();
     // Unbuffered, so that a failed line cannot be written later from a buffer.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!platform::openForAppending(*file, path))
         return false;
     const qint64 size = file->size();
     m_lineEndPending = size > 0 && !endsWithLineEnd(path, size);
     m_listIdentity = platform::identityOf(*file);
     m_listNameFlushed = existed;
     m_list = std::move(file);
+    m_listPath = path;
     return true;
 }
 
@@ -108,14 +109,14 @@ bool LocalFileOperations::flushList() {
     if (!m_list || !platform::flushFile(*m_list))
         return false;
     if (!m_listNameFlushed)
-        m_listNameFlushed = platform::flushFolder(QFileInfo(m_list->fileName()).absolutePath());
+        m_listNameFlushed = platform::flushFolder(QFileInfo(m_listPath).absolutePath());
     return m_listNameFlushed;
 }
 
 bool LocalFileOperations::listIsAtItsPath() {
     if (!m_list || !m_listIdentity)
         return false;
-    const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_list->fileName());
+    const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_listPath);
     return atPath && *atPath == *m_listIdentity;
 }
 

@@ -50,6 +50,7 @@ public:
 
 private:
     std::unique_ptr<QFile> m_list;
+    QString m_listPath;
     std::optional<platform::FileIdentity> m_listIdentity;
     bool m_lineEndPending = false;
     bool m_listNameFlushed = true; // false while a list the open created may lack its name

@@ -2,8 +2,21 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
+
+namespace {
+
+// Work that takes a given time. Not a sleep: Windows sleeps in whole milliseconds and
+// rounds a shorter sleep to none, so a run of such sleeps would end before any report.
+void workFor(std::chrono::microseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+} // namespace
 
 class TestParallelRun : public QObject {
     Q_OBJECT
@@ -51,6 +64,7 @@ void TestParallelRun::matchesInRecordOrder() {
 
 void TestParallelRun::progressCountsUp() {
     std::vector<std::pair<int, int>> reports;
+    std::atomic<int> reported{0};
     const std::thread::id caller = std::this_thread::get_id();
     bool onCaller = true;
     parallelrun::Options options;
@@ -59,9 +73,14 @@ void TestParallelRun::progressCountsUp() {
     options.progress = [&](int done, int total) {
         onCaller = onCaller && std::this_thread::get_id() == caller;
         reports.emplace_back(done, total);
+        ++reported;
     };
-    const auto test = [](int) -> std::optional<int> {
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    // The records wait for reports, so that the run cannot end before any however coarse the
+    // system's timers are (Windows rounds a 1 ms wait up to its tick).
+    const auto test = [&reported](int i) -> std::optional<int> {
+        while (reported < i / 25)
+            std::this_thread::yield();
+        workFor(std::chrono::microseconds(300));
         return std::nullopt;
     };
     parallelrun::run(100, test, options);
@@ -108,7 +127,7 @@ void TestParallelRun::cancelKeepsMatchesSoFar() {
     std::atomic<int> tested{0};
     const auto slow = [&](int i) -> std::optional<int> {
         ++tested;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        workFor(std::chrono::microseconds(200));
         return i % 2 ? std::optional<int>(-1) : std::nullopt;
     };
     out = parallelrun::run(20000, slow, options);

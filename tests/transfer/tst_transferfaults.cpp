@@ -3,9 +3,27 @@
 #include "runfixture.h"
 
 #include "../common/testsystem.h"
+#include "platform/durablefile.h"
 
 using namespace transfer;
 using namespace runcheck;
+
+namespace {
+
+// Empty when a file deleted while it is held open leaves its path at once (POSIX, and Windows,
+// where no one can open a file pending deletion), else why not.
+QString deletionWhileOpenShows(const QString& folder) {
+    const QString path = folder + QStringLiteral("/held.idx");
+    QFile held;
+    if (!platform::openForAppending(held, path) || !QFile::remove(path))
+        return QStringLiteral("a file held open for appending cannot be deleted here");
+    if (platform::identityOf(path))
+        return QStringLiteral("a file deleted while held open stays at its path until it is "
+                              "closed here (Wine)");
+    return QString();
+}
+
+} // namespace
 
 class TestTransferFaults : public QObject {
     Q_OBJECT
@@ -400,6 +418,9 @@ void TestTransferFaults::listLostDuringTheRun() {
                            "B\r\n")});
     s.window.answers = {true, true};
     const QString list = s.trees.listPath();
+    if (how == QStringLiteral("remove"))
+        TESTSYSTEM_MADE_OR_SKIP(deletionWhileOpenShows(QFileInfo(list).absolutePath()));
+    int replaced = 0;
     if (how == QStringLiteral("flush")) {
         s.ops.faults = {{FaultyOps::FlushList, QString()}};
     } else {
@@ -409,9 +430,11 @@ void TestTransferFaults::listLostDuringTheRun() {
                 QFileInfo::exists(list)) {
                 if (how == QStringLiteral("replace")) {
                     StoreFixture::writeFile(list + QStringLiteral(".new"), "x\\y\\9.idx\r\n");
-                    QVERIFY(QFile::rename(list + QStringLiteral(".new"), list) ||
-                            (QFile::remove(list) &&
-                             QFile::rename(list + QStringLiteral(".new"), list)));
+                    // Windows renames nothing over a file in use, only the file itself away:
+                    // the old list moves aside and the new one takes its name.
+                    const QString aside = list + QStringLiteral(".old%1").arg(++replaced);
+                    QVERIFY(QFile::rename(list, aside));
+                    QVERIFY(QFile::rename(list + QStringLiteral(".new"), list));
                 } else {
                     QVERIFY(QFile::remove(list));
                 }

@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -171,9 +170,12 @@ void TestJapaneseDesktop::qtTextsAreJapanese() {
 void TestJapaneseDesktop::translationsBesideTheProgram() {
     QTemporaryDir beside;
     QVERIFY(!qttranslations::install(*QCoreApplication::instance(), {beside.path()}));
-    QVERIFY(QFile::copy(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
-                            QStringLiteral("/qtbase_ja.qm"),
-                        beside.path() + QStringLiteral("/qtbase_ja.qm")));
+    QString catalogue;
+    for (const QString& folder : qttranslations::folders()) {
+        if (catalogue.isEmpty() && QFile::exists(folder + QStringLiteral("/qtbase_ja.qm")))
+            catalogue = folder + QStringLiteral("/qtbase_ja.qm");
+    }
+    QVERIFY(QFile::copy(catalogue, beside.path() + QStringLiteral("/qtbase_ja.qm")));
     QVERIFY(qttranslations::install(*QCoreApplication::instance(),
                                     {beside.path() + QStringLiteral("/none"), beside.path()}));
     QCOMPARE(qttranslations::folders().first(),
