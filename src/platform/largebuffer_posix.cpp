@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace platform {
 namespace {
@@ -46,26 +45,6 @@ char* mapAligned(std::size_t size) {
 }
 
 } // namespace
-
-LargeBuffer::~LargeBuffer() {
-    release();
-}
-
-LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)),
-      m_mapped(std::exchange(other.m_mapped, false)) {}
-
-LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
-        m_mapped = std::exchange(other.m_mapped, false);
-    }
-    return *this;
-}
 
 bool LargeBuffer::reserve(std::size_t capacity) {
     if (capacity <= m_capacity)

@@ -1,31 +1,10 @@
 #include "largebuffer.h"
 
 #include <cstdlib>
-#include <utility>
 
 // The heap gives large blocks as pages committed on first touch; huge pages would need a
 // privilege that users do not hold.
 namespace platform {
-
-LargeBuffer::~LargeBuffer() {
-    release();
-}
-
-LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)),
-      m_mapped(std::exchange(other.m_mapped, false)) {}
-
-LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
-        m_mapped = std::exchange(other.m_mapped, false);
-    }
-    return *this;
-}
 
 bool LargeBuffer::reserve(std::size_t capacity) {
     if (capacity <= m_capacity)
