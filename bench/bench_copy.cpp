@@ -70,6 +70,7 @@ void program(benchmark::State& state, int kilobytes) {
 
 bool runProcess(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -114,7 +114,7 @@ QString transformSegment(QStringView segment) {
         return *found;
     if (seen.size() >= 4096)
         seen.clear();
-    const QString wide = transliterated(segment);
+    QString wide = transliterated(segment);
     seen.insert(key, wide);
     return wide;
 }

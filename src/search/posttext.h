@@ -11,7 +11,7 @@
 #include <atomic>
 #include <optional>
 
-struct ThreadRecord;
+class ThreadRecord;
 
 // Searching the posts of a thread's log: does any kept post, as the popup shows it (links
 // stripped), contain a value? Made to run on many worker threads at once; a log that cannot

@@ -55,7 +55,7 @@ std::unique_ptr<DriveMapping> mapDrive(const QString& folder, QString* why);
 // there a reason is a failure.
 #define TESTSYSTEM_MADE_OR_SKIP(reason)                                                            \
     do {                                                                                           \
-        const QString why_ = (reason);                                                             \
+        const QString& why_ = (reason);                                                            \
         if (!why_.isEmpty()) {                                                                     \
             if (testsystem::name() == u"posix")                                                    \
                 QFAIL(qPrintable(why_));                                                           \

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -15,7 +16,7 @@ std::atomic<int> ended{0};
 
 struct Counted {
     Counted() { ++made; }
-    Counted(Counted&& other) noexcept : value(other.value) { other.moved = true; }
+    Counted(Counted&& other) noexcept : value(std::move(other.value)) { other.moved = true; }
     ~Counted() {
         if (!moved)
             ++ended;
@@ -39,6 +40,7 @@ void TestPerThread::eachThreadOwnsOneObjectUntilItEnds() {
     std::vector<char> kept(threads, 0);
     std::atomic<int> started{0};
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([t, &seen, &kept, &started] {
             Counted& first = slot.get();
