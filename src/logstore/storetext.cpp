@@ -35,32 +35,33 @@ void toUnicodeReplacement(const void*, UConverterToUnicodeArgs* args, const char
 void refuseUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
                       UConverterCallbackReason, UErrorCode*) {}
 
-UConverter* decoder() {
-    static platform::PerThread<ConverterPtr> converters;
+// A CP932 converter of this thread's own, set up once by prepare (ICU converters are not
+// shared between threads).
+template <typename Prepare>
+UConverter* converterOfThisThread(platform::PerThread<ConverterPtr>& converters, Prepare prepare) {
     return converters
-        .get([] {
+        .get([&prepare] {
             UErrorCode err = U_ZERO_ERROR;
             ConverterPtr c(ucnv_open("windows-31j", &err));
-            if (c) {
-                ucnv_setToUCallBack(c.get(), toUnicodeReplacement, nullptr, nullptr, nullptr, &err);
-            }
+            if (c)
+                prepare(c.get(), &err);
             return c;
         })
         .get();
 }
 
+UConverter* decoder() {
+    static platform::PerThread<ConverterPtr> converters;
+    return converterOfThisThread(converters, [](UConverter* c, UErrorCode* err) {
+        ucnv_setToUCallBack(c, toUnicodeReplacement, nullptr, nullptr, nullptr, err);
+    });
+}
+
 UConverter* encoder() {
     static platform::PerThread<ConverterPtr> converters;
-    return converters
-        .get([] {
-            UErrorCode err = U_ZERO_ERROR;
-            ConverterPtr c(ucnv_open("windows-31j", &err));
-            if (c) {
-                ucnv_setFromUCallBack(c.get(), refuseUnmappable, nullptr, nullptr, nullptr, &err);
-            }
-            return c;
-        })
-        .get();
+    return converterOfThisThread(converters, [](UConverter* c, UErrorCode* err) {
+        ucnv_setFromUCallBack(c, refuseUnmappable, nullptr, nullptr, nullptr, err);
+    });
 }
 
 // ICU's "windows-31j" is IBM's table, which permutes 0x1A, 0x1C and 0x7F (as U+001C, U+007F and

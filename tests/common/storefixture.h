@@ -3,6 +3,8 @@
 // A throw-away store in a temporary folder, written from raw bytes so that the code under
 // test never produces its own fixtures.
 
+#include "logstore/threadrecord.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,15 @@ public:
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.write(bytes);
+    }
+
+    // The record of the thread S/B/K, as far as its files' places go.
+    static ThreadRecord record(const QString& server, const QString& board, const QString& key) {
+        ThreadRecord r;
+        r[ThreadRecord::Server] = server;
+        r[ThreadRecord::BoardFolder] = board;
+        r[ThreadRecord::ThreadKey] = key;
+        return r;
     }
 
     // A 21-field index line; fields not given are "0".

@@ -2,6 +2,7 @@
 // beginning of the post.
 
 #include "../common/scriptedprompts.h"
+#include "../ui/windowsteps.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
@@ -35,10 +36,7 @@ void TestHostilePopup::opensOnAHundredMegabyteLine() {
     form.form2()->setCursorReader([] { return QPoint(300, 400); });
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    prompts.setNextFile(store.favoritePath());
-    form.Cmd1_Click();
-    form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
-    form.CmdStart_Click();
+    listEveryThread(form, prompts, store.favoritePath());
     QListWidget* list = form.list1();
     QCOMPARE(list->count(), 1);
     QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,

@@ -1,8 +1,8 @@
 #include "search/posttext.h"
 
+#include "logstore/folding.h"
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
-#include "logstore/folding.h"
 #include "search/parallelrun.h"
 #include "viewer/page.h"
 #include "viewer/postformat.h"
@@ -32,13 +32,7 @@ private Q_SLOTS:
 
 namespace {
 
-ThreadRecord record(const QString& server, const QString& board, const QString& key) {
-    ThreadRecord r;
-    r[ThreadRecord::Server] = server;
-    r[ThreadRecord::BoardFolder] = board;
-    r[ThreadRecord::ThreadKey] = key;
-    return r;
-}
+constexpr auto record = &StoreFixture::record;
 
 QByteArray lines(int n, const QByteArray& line) {
     QByteArray bytes;

@@ -53,11 +53,8 @@ public:
     }
 
     static ThreadRecord record(const QString& server, const QString& board, const QString& key) {
-        ThreadRecord r;
+        ThreadRecord r = StoreFixture::record(server, board, key);
         r[ThreadRecord::Title] = QStringLiteral("title ") + key;
-        r[ThreadRecord::Server] = server;
-        r[ThreadRecord::BoardFolder] = board;
-        r[ThreadRecord::ThreadKey] = key;
         return r;
     }
 

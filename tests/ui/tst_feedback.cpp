@@ -8,6 +8,7 @@
 #include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
+#include "windowsteps.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -40,19 +41,10 @@ struct Window {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
-        prompts.setNextFile(store.favoritePath());
-        form.Cmd1_Click();
-        form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
-        form.CmdStart_Click();
+        listEveryThread(form, prompts, store.favoritePath());
     }
 
-    void rightPress(const QString& title) {
-        QListWidget* list = form.list1();
-        const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
-                          list->visualItemRect(found.first()).center());
-    }
+    void rightPress(const QString& title) { rightPressResult(form, title); }
 };
 
 } // namespace

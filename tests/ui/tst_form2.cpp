@@ -11,6 +11,7 @@
 #include "ui/qtprompts.h"
 #include "ui/windowsystem.h"
 #include "viewer/navigation.h"
+#include "windowsteps.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -78,19 +79,10 @@ struct Window {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qWarning("main window not exposed");
-        prompts.setNextFile(store.favoritePath());
-        form.Cmd1_Click();
-        form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
-        form.CmdStart_Click();
+        listEveryThread(form, prompts, store.favoritePath());
     }
 
-    void rightPress(const QString& title) {
-        QListWidget* list = form.list1();
-        const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
-                          list->visualItemRect(found.first()).center());
-    }
+    void rightPress(const QString& title) { rightPressResult(form, title); }
     void open(const QString& title) {
         rightPress(title);
         QVERIFY(popup->isOpen());

@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
+#include "windowsteps.h"
 #include "xsession.h"
 
 #include <QApplication>
@@ -131,10 +132,7 @@ void TestWindowManager::init() {
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_VERIFY_WITH_TIMEOUT(focused(m_form), timeoutMs);
-    m_prompts->setNextFile(m_store->favoritePath());
-    m_form->Cmd1_Click();
-    m_form->findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
-    m_form->CmdStart_Click();
+    listEveryThread(*m_form, *m_prompts, m_store->favoritePath());
     QCOMPARE(m_form->list1()->count(), 1);
 }
 

@@ -20,13 +20,7 @@ private Q_SLOTS:
 
 namespace {
 
-ThreadRecord record(const QString& server, const QString& board, const QString& key) {
-    ThreadRecord r;
-    r[ThreadRecord::Server] = server;
-    r[ThreadRecord::BoardFolder] = board;
-    r[ThreadRecord::ThreadKey] = key;
-    return r;
-}
+constexpr auto record = &StoreFixture::record;
 
 QByteArray numberedLines(int n) {
     QByteArray bytes;
