@@ -140,9 +140,13 @@ QString relativePathOf(const ThreadRecord& record) {
 
 std::optional<QString> threadFilePath(const QString& root, const ThreadRecord& record,
                                       const QString& suffix) {
-    const QString& server = record[ThreadRecord::Server];
-    const QString& board = record[ThreadRecord::BoardFolder];
-    const QString& key = record[ThreadRecord::ThreadKey];
+    return threadFilePath(root, record[ThreadRecord::Server], record[ThreadRecord::BoardFolder],
+                          record[ThreadRecord::ThreadKey], suffix);
+}
+
+std::optional<QString> threadFilePath(const QString& root, const QString& server,
+                                      const QString& board, const QString& key,
+                                      const QString& suffix) {
     // A safe key followed by a suffix that is safe to append stays one safe component.
     if (!isSafeComponent(server) || !isSafeComponent(board) || !isSafeComponent(key) ||
         (!suffix.isEmpty() && !isSafeComponent(suffix)))

@@ -42,6 +42,10 @@ QString relativePathOf(const ThreadRecord& record);
 // is unsafe. The only way files are named from record fields.
 std::optional<QString> threadFilePath(const QString& root, const ThreadRecord& record,
                                       const QString& suffix);
+// The same from the three fields themselves.
+std::optional<QString> threadFilePath(const QString& root, const QString& server,
+                                      const QString& board, const QString& key,
+                                      const QString& suffix);
 
 // A regular file that is there and not hidden (a name starting with "." counts as hidden).
 bool isNormalFile(const QString& path);

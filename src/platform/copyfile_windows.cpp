@@ -36,8 +36,7 @@ bool isRegular(DWORD word) {
 
 } // namespace
 
-CopyOutcome copyThroughTemporary(const QString& from, const QString& to,
-                                 const std::function<QString()>& temporaryName, bool durable) {
+CopyOutcome copyFile(const QString& from, const QString& to) {
     bool missing = false;
     const std::optional<DWORD> source = attributesOf(from, &missing);
     if (!source || !isRegular(*source))
@@ -69,9 +68,9 @@ CopyOutcome copyThroughTemporary(const QString& from, const QString& to,
     }
     if (!made)
         return CopyOutcome::Failed;
-    // The rename is written through either way: a move counts the copy as safe once its content
-    // is flushed, and by then its name must be on the disk too.
-    if ((durable && !flushFile(temporary)) || !replaceFile(temporary, to)) {
+    // The rename is written through: a move counts the copy as safe once its content is
+    // flushed, and by then its name must be on the disk too.
+    if (!replaceFile(temporary, to)) {
         DeleteFileW(widePath(temporary).c_str());
         return CopyOutcome::Failed;
     }

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 namespace platform {
 namespace {
@@ -30,29 +34,41 @@ bool flushPath(const QString& path, int flags) {
     return flushed;
 }
 
+#ifdef __linux__
+// Whether one syncfs on anchor puts everything written in folders on the medium: they lie on
+// anchor's file system, and it is one whose syncfs writes out every file and name and waits
+// for them. FUSE and network file systems may not, and are flushed file by file.
+bool wholeSystemFlush(QFileDevice& anchor, const QStringList& folders) {
+    struct stat anchorStat;
+    struct statfs system;
+    if (anchor.handle() < 0 || ::fstat(anchor.handle(), &anchorStat) != 0 ||
+        ::fstatfs(anchor.handle(), &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        break;
+    default:
+        return false;
+    }
+    for (const QString& folder : folders) {
+        struct stat st;
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 ||
+            st.st_dev != anchorStat.st_dev)
+            return false;
+    }
+    return true;
+}
+#endif
+
 FileIdentity identityOf(const struct stat& st) {
     return FileIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
 
 } // namespace
-
-bool startFlush(const QString& path) {
-#ifdef Q_OS_LINUX
-    const int fd = openForFlush(path, O_RDONLY | O_NONBLOCK);
-    const bool started = fd >= 0 && ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return started;
-#else
-    Q_UNUSED(path);
-    return false;
-#endif
-}
-
-bool flushFile(const QString& path) {
-    // Reading is enough: fsync flushes the file, not the descriptor's writes.
-    return flushPath(path, O_RDONLY | O_NONBLOCK);
-}
 
 bool flushFile(QFileDevice& open) {
     return open.isOpen() && (!(open.openMode() & QIODevice::WriteOnly) || open.flush()) &&
@@ -61,6 +77,29 @@ bool flushFile(QFileDevice& open) {
 
 bool flushFolder(const QString& path) {
     return flushPath(path, O_RDONLY | O_DIRECTORY);
+}
+
+bool flushGroup(const QStringList& files, const QStringList& folders, QFileDevice& anchor) {
+#ifdef __linux__
+    if (wholeSystemFlush(anchor, folders))
+        return ::syncfs(anchor.handle()) == 0;
+    // Every write started before the first flush waits, so that they go out together.
+    for (const QString& file : files) {
+        const int fd = openForFlush(file, O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
+#else
+    Q_UNUSED(anchor);
+#endif
+    bool flushed = true;
+    for (const QString& file : files)
+        flushed = flushPath(file, O_RDONLY | O_NONBLOCK) && flushed;
+    for (const QString& folder : folders)
+        flushed = flushFolder(folder) && flushed;
+    return flushed;
 }
 
 bool replaceFile(const QString& from, const QString& to) {

@@ -33,12 +33,6 @@ std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
                         (static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-} // namespace
-
-bool startFlush(const QString&) {
-    return false;
-}
-
 bool flushFile(const QString& path) {
     // FlushFileBuffers wants a handle that may write, which a read-only file refuses: a copy
     // of a read-only index keeps that attribute, so it is taken off for the flush.
@@ -57,6 +51,8 @@ bool flushFile(const QString& path) {
     return flushed;
 }
 
+} // namespace
+
 bool flushFile(QFileDevice& open) {
     const HANDLE handle = handleOf(open);
     return open.isOpen() && open.flush() && handle != INVALID_HANDLE_VALUE &&
@@ -68,6 +64,17 @@ bool flushFolder(const QString& path) {
     // cannot be flushed without administrator rights.
     const DWORD word = GetFileAttributesW(widePath(path).c_str());
     return word != INVALID_FILE_ATTRIBUTES && (word & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool flushGroup(const QStringList& files, const QStringList& folders, QFileDevice&) {
+    // Without administrator rights there is nothing that flushes a whole volume: each file on
+    // its own.
+    bool flushed = true;
+    for (const QString& file : files)
+        flushed = flushFile(file) && flushed;
+    for (const QString& folder : folders)
+        flushed = flushFolder(folder) && flushed;
+    return flushed;
 }
 
 bool replaceFile(const QString& from, const QString& to) {

@@ -35,33 +35,37 @@ bool hasDotName(const QString& path) {
     return QStringView(path).sliced(slash + 1).startsWith(u'.');
 }
 
-std::optional<EntryKind> entryKind(const QString& path) {
+std::optional<EntryState> entryState(const QString& path) {
     if (path.isEmpty())
-        return EntryKind::Missing;
+        return EntryState{};
     bool missing = false;
     const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = attributeData(path, &missing);
     if (!data)
-        return missing ? std::optional(EntryKind::Missing) : std::nullopt;
+        return missing ? std::optional(EntryState{}) : std::nullopt;
     const DWORD word = data->dwFileAttributes;
-    if (word & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE))
-        return EntryKind::Other;
-    if (hasDotName(path))
-        return EntryKind::Other;
-    return (word & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::NormalFile;
+    EntryState state;
+    if ((word & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) ||
+        hasDotName(path))
+        state.kind = EntryKind::Other;
+    else
+        state.kind = (word & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::Folder : EntryKind::NormalFile;
+    if (!(word & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        state.length =
+            static_cast<qint64>((quint64(data->nFileSizeHigh) << 32) | data->nFileSizeLow);
+    state.attributes = static_cast<int>(word & WordBits);
+    return state;
+}
+
+std::optional<EntryKind> entryKind(const QString& path) {
+    const std::optional<EntryState> state = entryState(path);
+    return state ? std::optional(state->kind) : std::nullopt;
 }
 
 std::optional<int> attributeWord(const QString& path) {
-    const DWORD word = GetFileAttributesW(widePath(path).c_str());
-    if (word == INVALID_FILE_ATTRIBUTES)
+    const std::optional<EntryState> state = entryState(path);
+    if (!state || state->kind == EntryKind::Missing)
         return std::nullopt;
-    return static_cast<int>(word & WordBits);
-}
-
-std::optional<qint64> regularFileLength(const QString& path) {
-    const std::optional<WIN32_FILE_ATTRIBUTE_DATA> data = attributeData(path, nullptr);
-    if (!data || (data->dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
-        return std::nullopt;
-    return static_cast<qint64>((quint64(data->nFileSizeHigh) << 32) | data->nFileSizeLow);
+    return state->attributes;
 }
 
 bool makeFolder(const QString& path) {
@@ -83,7 +87,7 @@ bool removeEmptyFolder(const QString& path) {
     return !path.isEmpty() && RemoveDirectoryW(widePath(path).c_str()) != 0;
 }
 
-std::optional<QStringList> listFolder(const QString& path) {
+std::optional<QStringList> listFolder(const QString& path, int atMost) {
     std::wstring pattern = widePath(path);
     if (!pattern.empty() && pattern.back() != L'\\')
         pattern += L'\\';
@@ -98,12 +102,14 @@ std::optional<QStringList> listFolder(const QString& path) {
         return std::nullopt;
     }
     QStringList names;
+    bool full = false;
     do {
         const QString name = QString::fromWCharArray(found.cFileName);
         if (name != u"." && name != u"..")
             names.append(name);
-    } while (FindNextFileW(search, &found));
-    const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+        full = atMost >= 0 && names.size() >= atMost;
+    } while (!full && FindNextFileW(search, &found));
+    const bool complete = full || GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
     if (!complete)
         return std::nullopt;

@@ -1,6 +1,5 @@
 #include "localfileoperations.h"
 
-#include "filecopy.h"
 #include "freespace.h"
 #include "logstore/storetext.h"
 #include "platform/durablefile.h"
@@ -8,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <vector>
 
 namespace transfer {
 
@@ -29,58 +31,43 @@ bool endsWithLineEnd(const QString& path, qint64 size) {
 
 LocalFileOperations::~LocalFileOperations() = default;
 
-std::optional<bool> LocalFileOperations::fileExists(const QString& path) {
-    const std::optional<platform::EntryKind> kind = platform::entryKind(path);
-    if (!kind)
+std::optional<FileState> LocalFileOperations::fileState(const QString& path) {
+    const std::optional<platform::EntryState> entry = platform::entryState(path);
+    if (!entry)
         return std::nullopt;
-    return *kind == platform::EntryKind::NormalFile;
-}
-
-std::optional<bool> LocalFileOperations::entryExists(const QString& path) {
-    const std::optional<platform::EntryKind> kind = platform::entryKind(path);
-    if (!kind)
-        return std::nullopt;
-    return *kind == platform::EntryKind::NormalFile || *kind == platform::EntryKind::Folder;
+    FileState state;
+    state.normalFile = entry->kind == platform::EntryKind::NormalFile;
+    state.folder = entry->kind == platform::EntryKind::Folder;
+    if (entry->length >= 0)
+        state.length = entry->length;
+    if (entry->kind != platform::EntryKind::Missing)
+        state.attributes = entry->attributes;
+    return state;
 }
 
 bool LocalFileOperations::makeFolder(const QString& path) {
     return platform::makeFolder(path);
 }
 
-CopyResult LocalFileOperations::copyFile(const QString& from, const QString& to, bool durable) {
-    return copyReplacing(from, to, durable);
-}
-
-std::optional<qint64> LocalFileOperations::fileLength(const QString& path) {
-    return platform::regularFileLength(path);
-}
-
-std::optional<int> LocalFileOperations::attributes(const QString& path) {
-    return platform::attributeWord(path);
+platform::CopyOutcome LocalFileOperations::copyFile(const QString& from, const QString& to) {
+    return platform::copyFile(from, to);
 }
 
 bool LocalFileOperations::deleteFile(const QString& path) {
     return platform::deleteFile(path);
 }
 
-std::optional<QStringList> LocalFileOperations::listFolder(const QString& path) {
-    return platform::listFolder(path);
+std::optional<QStringList> LocalFileOperations::listFolder(const QString& path, int atMost) {
+    return platform::listFolder(path, atMost);
 }
 
 bool LocalFileOperations::removeFolder(const QString& path) {
     return platform::removeEmptyFolder(path);
 }
 
-void LocalFileOperations::startFlush(const QString& path) {
-    platform::startFlush(path);
-}
-
-bool LocalFileOperations::flushFile(const QString& path) {
-    return platform::flushFile(path);
-}
-
-bool LocalFileOperations::flushFolder(const QString& path) {
-    return platform::flushFolder(path);
+bool LocalFileOperations::flushCopies(const QStringList& files, const QStringList& folders) {
+    QFile none;
+    return platform::flushGroup(files, folders, m_list ? *m_list : none);
 }
 
 bool LocalFileOperations::openList(const QString& path) {
@@ -120,25 +107,59 @@ bool LocalFileOperations::listIsAtItsPath() {
     return atPath && *atPath == *m_listIdentity;
 }
 
+bool LocalFileOperations::takeOverList(const QStringList& lines) {
+    const QString path = m_listPath;
+    std::vector<QByteArray> encoded;
+    for (const QString& line : lines) {
+        if (std::optional<QByteArray> bytes = storetext::encode(line))
+            encoded.push_back(std::move(*bytes));
+    }
+    // Another program may replace it again while this runs: then once more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        closeList();
+        if (!openList(path))
+            return false;
+        QFile reader(path);
+        if (!reader.open(QIODevice::ReadOnly) || platform::identityOf(reader) != m_listIdentity)
+            continue;
+        QSet<QByteArray> held;
+        for (const QByteArray& line : storetext::splitLines(reader.readAll()))
+            held.insert(line);
+        reader.close();
+        bool written = true;
+        for (const QByteArray& line : encoded) {
+            if (!held.contains(line))
+                written = appendListBytes(line) && written;
+        }
+        if (written && flushList() && listIsAtItsPath())
+            return true;
+    }
+    return false;
+}
+
 LineResult LocalFileOperations::appendListLine(const QString& text) {
     if (!m_list)
         return LineResult::NotWritten;
     const std::optional<QByteArray> encoded = storetext::encode(text);
     if (!encoded)
         return LineResult::NotEncodable;
+    return appendListBytes(*encoded) ? LineResult::Written : LineResult::NotWritten;
+}
+
+bool LocalFileOperations::appendListBytes(const QByteArray& line) {
     QByteArray bytes;
     if (m_lineEndPending)
         bytes += "\r\n";
-    bytes += *encoded;
+    bytes += line;
     bytes += "\r\n";
     const qint64 before = m_list->size();
     if (m_list->write(bytes) != bytes.size()) {
         m_list->resize(before);
         m_list->unsetError();
-        return LineResult::NotWritten;
+        return false;
     }
     m_lineEndPending = false;
-    return LineResult::Written;
+    return true;
 }
 
 bool LocalFileOperations::closeList() {

@@ -20,21 +20,14 @@ class LocalFileOperations : public FileOperations {
 public:
     ~LocalFileOperations() override;
 
-    std::optional<bool> fileExists(const QString& path) override;
-    std::optional<bool> entryExists(const QString& path) override;
+    std::optional<FileState> fileState(const QString& path) override;
     bool makeFolder(const QString& path) override;
-    // Writes a temporary file beside the target and renames it over the target only once the
-    // whole content is written, so a failed copy never leaves a half file in place of a good
-    // one. Refuses a target that is the source itself (same file by another path or a link).
-    CopyResult copyFile(const QString& from, const QString& to, bool durable) override;
-    std::optional<qint64> fileLength(const QString& path) override;
-    std::optional<int> attributes(const QString& path) override;
+    platform::CopyOutcome copyFile(const QString& from, const QString& to) override;
     bool deleteFile(const QString& path) override;
-    std::optional<QStringList> listFolder(const QString& path) override;
+    std::optional<QStringList> listFolder(const QString& path, int atMost = -1) override;
     bool removeFolder(const QString& path) override;
-    void startFlush(const QString& path) override;
-    bool flushFile(const QString& path) override;
-    bool flushFolder(const QString& path) override;
+    // With the open list as the anchor that reports the system's failures to write them out.
+    bool flushCopies(const QStringList& files, const QStringList& folders) override;
 
     // A list that does not end with a line end gets CR LF before the first appended line, so
     // that the new line does not run into its last one.
@@ -44,11 +37,15 @@ public:
     bool flushList() override;
     // By device and inode (volume and file index), not by name.
     bool listIsAtItsPath() override;
+    bool takeOverList(const QStringList& lines) override;
     bool closeList() override;
 
     std::optional<qint64> freeSpace(const QString& path) override;
 
 private:
+    // The bytes of one line and CR LF; a line that fails half-way is cut off again.
+    bool appendListBytes(const QByteArray& line);
+
     std::unique_ptr<QFile> m_list;
     QString m_listPath;
     std::optional<platform::FileIdentity> m_listIdentity;

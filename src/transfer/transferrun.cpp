@@ -1,6 +1,5 @@
 #include "transferrun.h"
 
-#include "filecopy.h"
 #include "transfertexts.h"
 
 #include "logstore/storepaths.h"
@@ -10,17 +9,15 @@
 namespace transfer {
 namespace {
 
-bool isMissing(const std::optional<bool>& found) {
-    return found.has_value() && !*found;
+// A look that could be made and found no normal file.
+bool noFileFound(const std::optional<FileState>& state) {
+    return state && !state->normalFile;
 }
 
-// A record holding only the fields that name a thread's files.
-ThreadRecord namesOf(const TransferItem& item) {
-    ThreadRecord record;
-    record[ThreadRecord::Server] = item.server;
-    record[ThreadRecord::BoardFolder] = item.boardFolder;
-    record[ThreadRecord::ThreadKey] = item.threadKey;
-    return record;
+// Each folder once, in the order first met.
+void addOnce(QStringList& folders, const QString& folder) {
+    if (!folders.contains(folder))
+        folders.append(folder);
 }
 
 } // namespace
@@ -53,6 +50,15 @@ RunOutcome TransferRun::ended(RunEnd end) {
 
 RunOutcome TransferRun::run(TransferMode mode, const std::vector<ThreadRecord>& checked,
                             const QString& logRoot, const DestinationPaths& destination) {
+    if (std::optional<RunOutcome> early = begin(mode, checked, logRoot, destination))
+        return *early;
+    return transfer();
+}
+
+std::optional<RunOutcome> TransferRun::begin(TransferMode mode,
+                                             const std::vector<ThreadRecord>& checked,
+                                             const QString& logRoot,
+                                             const DestinationPaths& destination) {
     m_mode = mode;
     m_logRoot = logRoot;
     m_destination = destination;
@@ -60,12 +66,15 @@ RunOutcome TransferRun::run(TransferMode mode, const std::vector<ThreadRecord>& 
     m_errorMemory = 0;
     m_outcome = RunOutcome();
     m_items.clear();
+    m_done = 0;
     m_knownFolders.clear();
     m_clearedFolders.clear();
     m_removedFolders.clear();
     m_batch.clear();
     m_madeFolderParents.clear();
-    m_listInDoubt = false;
+    m_listed.clear();
+    m_listUnflushed = false;
+    m_listReplaced = false;
 
     // A reading that fails is taken as too little space: the user is asked.
     const std::optional<qint64> space = readFreeSpace();
@@ -93,18 +102,32 @@ RunOutcome TransferRun::run(TransferMode mode, const std::vector<ThreadRecord>& 
         m_outcome.infoText = text::readOnlyStop;
         return ended(RunEnd::ReadOnlyStop);
     }
+    return std::nullopt;
+}
 
+RunOutcome TransferRun::transfer(const RunControl& control) {
+    const int total = threadCount();
     // The results run from the favorite list's last line to its first; walking them backwards
     // appends the threads in the order the source list holds them.
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if (control.stop && control.stop->load()) {
+            finishThreads();
+            if (!m_files.closeList())
+                fail(TransferError::ListNotClosed);
+            showStopped();
+            return ended(RunEnd::Stopped);
+        }
         if (!transferThread(*it)) {
             // The threads copied before it are finished as they would have been.
-            finishBatch();
+            finishThreads();
             showSpaceFailure();
             return ended(RunEnd::SpaceFailure);
         }
+        ++m_done;
+        if (control.progress)
+            control.progress(m_done, total);
     }
-    finishBatch();
+    finishThreads();
     if (!m_files.closeList())
         fail(TransferError::ListNotClosed);
     showOutcome();
@@ -121,10 +144,10 @@ std::optional<qint64> TransferRun::readFreeSpace() {
 bool TransferRun::appendConfirmed() {
     // A test that cannot be made is taken as "there": the user is asked rather than a list
     // being appended to unasked.
-    const std::optional<bool> found = m_files.fileExists(m_destination.destListPath);
-    if (!found)
+    const std::optional<FileState> list = m_files.fileState(m_destination.destListPath);
+    if (!list)
         fail(TransferError::ListTestFailed);
-    if (isMissing(found))
+    if (noFileFound(list))
         return true;
     if (m_prompts.askYesNo(m_destination.destListPath + text::listExistsSuffix))
         return true;
@@ -143,10 +166,10 @@ bool TransferRun::moveConfirmed() {
 void TransferRun::ensureFolder(const QString& folder) {
     if (m_knownFolders.contains(folder))
         return;
-    const std::optional<bool> found = m_files.entryExists(folder);
-    if (!found)
+    const std::optional<FileState> state = m_files.fileState(folder);
+    if (!state)
         fail(TransferError::FolderTestFailed);
-    if (found == true) {
+    if (state && (state->folder || state->normalFile)) {
         m_knownFolders.insert(folder);
         return;
     }
@@ -169,21 +192,22 @@ void TransferRun::removeLeftovers(const QString& folder) {
     if (!entries)
         return;
     for (const QString& name : *entries) {
-        if (isTemporaryName(name))
+        if (platform::isTemporaryName(name))
             m_files.deleteFile(folder + u'/' + name);
     }
 }
 
 bool TransferRun::transferThread(const TransferItem& item) {
-    const ThreadRecord names = namesOf(item);
+    const auto pathOf = [&item](const QString& root, const QString& suffix) {
+        return storepaths::threadFilePath(root, item.server, item.boardFolder, item.threadKey,
+                                          suffix);
+    };
     const QString idx = QStringLiteral(".idx");
     const QString dat = QStringLiteral(".dat");
-    const std::optional<QString> sourceIndex = storepaths::threadFilePath(m_logRoot, names, idx);
-    const std::optional<QString> sourceLog = storepaths::threadFilePath(m_logRoot, names, dat);
-    const std::optional<QString> destIndex =
-        storepaths::threadFilePath(m_destination.destLogRoot, names, idx);
-    const std::optional<QString> destLog =
-        storepaths::threadFilePath(m_destination.destLogRoot, names, dat);
+    const std::optional<QString> sourceIndex = pathOf(m_logRoot, idx);
+    const std::optional<QString> sourceLog = pathOf(m_logRoot, dat);
+    const std::optional<QString> destIndex = pathOf(m_destination.destLogRoot, idx);
+    const std::optional<QString> destLog = pathOf(m_destination.destLogRoot, dat);
     if (!sourceIndex || !sourceLog || !destIndex || !destLog) {
         fail(TransferError::UnsafeRecord);
         return true;
@@ -192,15 +216,15 @@ bool TransferRun::transferThread(const TransferItem& item) {
 
     // A thread without its files is passed over without a trace; a test that cannot be made
     // lets the thread through.
-    const std::optional<bool> logFound = m_files.fileExists(paths.sourceLog);
-    const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
-    if (!logFound || !indexFound)
+    const std::optional<FileState> log = m_files.fileState(paths.sourceLog);
+    const std::optional<FileState> index = m_files.fileState(paths.sourceIndex);
+    if (!log || !index)
         fail(TransferError::SourceTestFailed);
-    if (isMissing(logFound) || isMissing(indexFound))
+    if (noFileFound(log) || noFileFound(index))
         return true;
 
     const std::optional<qint64> space = readFreeSpace();
-    const std::optional<qint64> length = m_files.fileLength(paths.sourceLog);
+    const std::optional<qint64> length = log ? log->length : std::nullopt;
     if (!length)
         fail(TransferError::LengthUnreadable);
     if (!space || !length || *space < *length + threadSpaceMargin)
@@ -236,145 +260,162 @@ void TransferRun::finishBatch() {
     for (const Pending& pending : m_batch)
         listed.push_back(writeLine(pending.item));
     const bool anyListed = std::find(listed.cbegin(), listed.cend(), true) != listed.cend();
-    if (move && anyListed && !m_listInDoubt && !m_files.flushList()) {
+    if (move && anyListed && mayDelete() && !m_files.flushList()) {
         // What reached the list before cannot be vouched for either.
         fail(TransferError::NotFlushed);
-        m_listInDoubt = true;
+        m_listUnflushed = true;
     }
     // Lines that went into a file no longer at the list's path are lost to the user, for a
-    // copy as well: the run must not end as a success.
-    if (anyListed && !m_listInDoubt && !m_files.listIsAtItsPath()) {
-        fail(TransferError::ListReplaced);
-        m_listInDoubt = true;
-    }
+    // copy as well.
+    if (anyListed)
+        checkList();
     if (move) {
+        bool deleted = false;
         for (size_t i = 0; i < m_batch.size(); ++i) {
             const Pending& pending = m_batch[i];
-            if (pending.durable && listed[i] && !m_listInDoubt)
-                deleteSources(pending.paths);
-            if (m_deleteEmptied) {
-                const QString sourceBoard = storepaths::folderPart(pending.paths.sourceIndex);
-                removeIfEmpty(sourceBoard);
-                removeIfEmpty(storepaths::folderPart(sourceBoard));
-            }
+            // Asked again for each thread: a check may have stopped the deletions meanwhile.
+            if (pending.durable && listed[i] && mayDelete())
+                deleted = deleteSources(pending.paths) || deleted;
         }
+        if (m_deleteEmptied)
+            removeEmptiedFolders();
+        // The list may have gone while the sources went: their lines must be where the user
+        // will look.
+        if (deleted)
+            checkList();
     }
     m_batch.clear();
     m_madeFolderParents.clear();
 }
 
+void TransferRun::finishThreads() {
+    finishBatch();
+    if (!m_listed.isEmpty())
+        checkList();
+    // Whatever failed after it, a replaced list is what the user must hear of.
+    if (m_listReplaced)
+        fail(TransferError::ListReplaced);
+}
+
+void TransferRun::checkList() {
+    if (m_files.listIsAtItsPath())
+        return;
+    m_listReplaced = true;
+    if (!m_files.takeOverList(m_listed))
+        fail(TransferError::LineNotWritten);
+    fail(TransferError::ListReplaced);
+}
+
 void TransferRun::flushCopies() {
-    // The files' bytes first, then the folders that hold their new names. All the writes are
-    // started before the first flush waits, so that they go out together.
+    // The files' bytes and the folders that hold their new names, at once.
+    QStringList files;
+    QStringList folders;
     for (const Pending& pending : m_batch) {
-        if (pending.copied) {
-            m_files.startFlush(pending.paths.destIndex);
-            m_files.startFlush(pending.paths.destLog);
-        }
-    }
-    QSet<QString> boards;
-    for (Pending& pending : m_batch) {
         if (!pending.copied)
             continue;
-        pending.durable =
-            m_files.flushFile(pending.paths.destIndex) && m_files.flushFile(pending.paths.destLog);
-        if (!pending.durable)
-            fail(TransferError::NotFlushed);
-        boards.insert(storepaths::folderPart(pending.paths.destIndex));
+        files.append(pending.paths.destIndex);
+        files.append(pending.paths.destLog);
+        addOnce(folders, storepaths::folderPart(pending.paths.destIndex));
     }
-    QSet<QString> failedBoards;
-    for (const QString& board : std::as_const(boards)) {
-        if (!m_files.flushFolder(board)) {
-            fail(TransferError::NotFlushed);
-            failedBoards.insert(board);
-        }
+    if (files.isEmpty())
+        return;
+    for (const QString& parent : std::as_const(m_madeFolderParents))
+        addOnce(folders, parent);
+    if (!m_files.flushCopies(files, folders)) {
+        fail(TransferError::NotFlushed);
+        return;
     }
-    bool parentsFlushed = true;
-    for (const QString& parent : std::as_const(m_madeFolderParents)) {
-        if (boards.contains(parent)) {
-            parentsFlushed = parentsFlushed && !failedBoards.contains(parent);
-            continue;
-        }
-        if (!m_files.flushFolder(parent)) {
-            fail(TransferError::NotFlushed);
-            parentsFlushed = false;
-        }
-    }
-    for (Pending& pending : m_batch) {
-        pending.durable = pending.durable && parentsFlushed &&
-                          !failedBoards.contains(storepaths::folderPart(pending.paths.destIndex));
-    }
+    for (Pending& pending : m_batch)
+        pending.durable = pending.copied;
 }
 
 bool TransferRun::copyOne(const QString& from, const QString& to) {
     // Not flushed here: a move flushes the whole group at once.
-    switch (m_files.copyFile(from, to, false)) {
-    case CopyResult::Copied:
+    switch (m_files.copyFile(from, to)) {
+    case platform::CopyOutcome::Copied:
         return true;
-    case CopyResult::SameFile:
+    case platform::CopyOutcome::SameFile:
         fail(TransferError::CopyIsSource);
         return false;
-    case CopyResult::Failed:
+    case platform::CopyOutcome::Failed:
         break;
     }
     fail(TransferError::CopyFailed);
     return false;
 }
 
-bool TransferRun::copiesConfirmed(const ThreadPaths& paths) {
-    // Only an existing file has a length, so equal lengths also mean both copies are there.
-    const std::optional<qint64> lengths[] = {
-        m_files.fileLength(paths.sourceIndex), m_files.fileLength(paths.destIndex),
-        m_files.fileLength(paths.sourceLog), m_files.fileLength(paths.destLog)};
-    for (const std::optional<qint64>& length : lengths) {
-        if (!length)
-            return false;
-    }
-    return *lengths[0] == *lengths[1] && *lengths[2] == *lengths[3];
-}
-
-void TransferRun::deleteSources(const ThreadPaths& paths) {
+bool TransferRun::deleteSources(const ThreadPaths& paths) {
     // Gone already when the favorite list named the thread twice in one group.
-    const std::optional<bool> indexFound = m_files.fileExists(paths.sourceIndex);
-    if (!indexFound)
+    const std::optional<FileState> index = m_files.fileState(paths.sourceIndex);
+    if (!index)
         fail(TransferError::SourceTestFailed);
-    if (isMissing(indexFound))
-        return;
-    if (!copiesConfirmed(paths)) {
+    if (!index || !index->normalFile)
+        return false;
+    // Only an existing file has a length, so equal lengths also mean both copies are there.
+    const std::optional<FileState> log = m_files.fileState(paths.sourceLog);
+    const std::optional<FileState> destIndex = m_files.fileState(paths.destIndex);
+    const std::optional<FileState> destLog = m_files.fileState(paths.destLog);
+    const auto lengthOf = [](const std::optional<FileState>& state) {
+        return state ? state->length : std::nullopt;
+    };
+    if (!index->length || !lengthOf(log) || lengthOf(destIndex) != index->length ||
+        lengthOf(destLog) != lengthOf(log)) {
         fail(TransferError::CopyUnconfirmed);
-        return;
+        return false;
     }
     // An index file marked read-only and nothing else is the user's sign to keep the thread's
     // files. Attributes that cannot be read keep them too: what was copied stays in both trees.
-    const std::optional<int> word = m_files.attributes(paths.sourceIndex);
-    if (!word) {
+    if (!index->attributes) {
         fail(TransferError::AttributesUnreadable);
-        return;
+        return false;
     }
-    if (*word == attribute::ReadOnly)
-        return;
+    if (*index->attributes == attribute::ReadOnly)
+        return false;
     // Exactly the two files that were copied; other files of the thread key were not.
-    if (!m_files.deleteFile(paths.sourceIndex))
+    const bool indexDeleted = m_files.deleteFile(paths.sourceIndex);
+    const bool logDeleted = m_files.deleteFile(paths.sourceLog);
+    if (!indexDeleted || !logDeleted)
         fail(TransferError::DeleteRefused);
-    if (!m_files.deleteFile(paths.sourceLog))
-        fail(TransferError::DeleteRefused);
+    return indexDeleted || logDeleted;
+}
+
+void TransferRun::removeEmptiedFolders() {
+    // Once per folder and group, after the group's deletions: listing a board folder of
+    // thousands of threads after every thread made a move's cost grow with its square.
+    QStringList boards;
+    QStringList servers;
+    for (const Pending& pending : m_batch) {
+        const QString board = storepaths::folderPart(pending.paths.sourceIndex);
+        addOnce(boards, board);
+        addOnce(servers, storepaths::folderPart(board));
+    }
+    for (const QString& board : std::as_const(boards))
+        removeIfEmpty(board);
+    for (const QString& server : std::as_const(servers))
+        removeIfEmpty(server);
 }
 
 void TransferRun::removeIfEmpty(const QString& folder) {
     // A thread named twice in one group comes back to a folder already removed.
     if (m_removedFolders.contains(folder))
         return;
-    const std::optional<QStringList> entries = m_files.listFolder(folder);
+    // The first few entries tell: a folder still in use holds a thread's file among them.
+    constexpr int glance = 8;
+    std::optional<QStringList> entries = m_files.listFolder(folder, glance);
+    // A killed run's temporary files do not make a folder worth keeping; all of them are
+    // looked at only when the glance saw nothing else.
+    const auto onlyLeftovers = [&entries] {
+        return std::all_of(entries->cbegin(), entries->cend(), platform::isTemporaryName);
+    };
+    if (entries && entries->size() >= glance && onlyLeftovers())
+        entries = m_files.listFolder(folder);
     if (!entries) {
         fail(TransferError::FolderUnreadable);
         return;
     }
-    // A killed run's temporary files do not make a folder worth keeping.
-    for (const QString& name : *entries) {
-        if (!isTemporaryName(name))
-            return;
-    }
-    for (const QString& name : *entries)
+    if (!onlyLeftovers())
+        return;
+    for (const QString& name : std::as_const(*entries))
         m_files.deleteFile(folder + u'/' + name);
     if (m_files.removeFolder(folder))
         m_removedFolders.insert(folder);
@@ -383,8 +424,10 @@ void TransferRun::removeIfEmpty(const QString& folder) {
 }
 
 bool TransferRun::writeLine(const TransferItem& item) {
-    switch (m_files.appendListLine(lineOf(item))) {
+    const QString line = lineOf(item);
+    switch (m_files.appendListLine(line)) {
     case LineResult::Written:
+        m_listed.append(line);
         return true;
     case LineResult::NotEncodable:
         fail(TransferError::LineNotEncodable);
@@ -404,6 +447,15 @@ void TransferRun::showSpaceFailure() {
     m_outcome.listLines = QStringList{text::failedItem};
     m_outcome.infoText = text::failedInfo;
     m_outcome.countsEmptied = true;
+}
+
+void TransferRun::showStopped() {
+    QString info = text::stopped(m_mode == TransferMode::Move, m_done, threadCount());
+    if (m_errorMemory != 0)
+        info += text::lineBreak + text::errorPrefix + QString::number(m_errorMemory);
+    m_outcome.infoText = info;
+    if (m_mode == TransferMode::Move)
+        m_outcome.message = text::moveDone;
 }
 
 void TransferRun::showOutcome() {

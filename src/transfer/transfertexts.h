@@ -36,4 +36,18 @@ inline const QString failedItem = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･�
 inline const QString failedInfo = QStringLiteral("･ﾟ･(ﾉД｀)･ﾟ･失敗しますた。");
 inline const QString errorPrefix = QStringLiteral("ErrorNO:");
 
+// Label3 while the threads are copied or moved: those handled so far of all checked.
+inline QString progress(bool move, int done, int total) {
+    return (move ? QStringLiteral("移動中… ") : QStringLiteral("コピー中… ")) +
+           QString::number(done) + u'/' + QString::number(total);
+}
+// The information box after the user stopped a run.
+inline QString stopped(bool move, int done, int total) {
+    return (move ? QStringLiteral("(・∀・)移動を中止しました。") + lineBreak +
+                       QStringLiteral("移動したスレッド: ")
+                 : QStringLiteral("(・∀・)コピーを中止しました。") + lineBreak +
+                       QStringLiteral("コピーしたスレッド: ")) +
+           QString::number(done) + u'/' + QString::number(total);
+}
+
 } // namespace transfer::text

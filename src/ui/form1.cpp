@@ -10,6 +10,7 @@
 #include "search/infotext.h"
 #include "search/searchrun.h"
 #include "windowsystem.h"
+#include "workerthread.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -174,6 +175,7 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_timer1->setInterval(50);
     m_form2 = new Form2(m_module, m_prompts, m_timer1, this);
     m_postSearch = new PostSearch(this);
+    m_transferWork = new WorkerThread(this);
     connect(m_postSearch, &PostSearch::progress, this,
             [this](int done, int total) { m_label3->setText(search::progressText(done, total)); });
     connect(m_postSearch, &PostSearch::finished, this, &Form1::postSearchFinished);
@@ -396,6 +398,10 @@ void Form1::showPostSearchRunning(bool running) {
         conflicting[k]->setEnabled(!running && m_enabledBeforeRun[k]);
     }
     m_cmdStart->setText(running ? QStringLiteral("中止") : QStringLiteral("検索スタート"));
+    showLabel3Running(running);
+}
+
+void Form1::showLabel3Running(bool running) {
     m_label3->setGeometry(twips::toPixels(running ? Label3RunningPlace : Label3Place));
 }
 
@@ -527,6 +533,8 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closing = true;
+    // A move ends its group first, so that every thread is whole in one tree and listed.
+    m_transferWork->abandon();
     if (m_postSearch->isRunning()) {
         m_postSearch->abandon();
         showPostSearchRunning(false);
@@ -550,6 +558,10 @@ void Form1::changeEvent(QEvent* event) {
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
+    if (m_transferWork->isRunning() && event->key() == Qt::Key_Escape) {
+        m_transferWork->stop();
+        return;
+    }
     if (m_postSearch->isRunning()) {
         // Esc stops the search of the posts; Enter, which started it, does not.
         if (event->key() == Qt::Key_Escape)

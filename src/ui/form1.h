@@ -18,6 +18,7 @@ class QScrollBar;
 class QStyle;
 class QTimer;
 class Prompts;
+class WorkerThread;
 class ResultItemDelegate;
 struct Module1;
 
@@ -55,6 +56,8 @@ public:
     Form2* form2() const { return m_form2; }
     // The search that reads logs, off the window's thread.
     PostSearch* postSearch() const { return m_postSearch; }
+    // The copy or move, off the window's thread once its questions are answered.
+    WorkerThread* transferWork() const { return m_transferWork; }
 
     // The behaviours, as the window's events run them; callable by program too.
     void Cmd1_Click();
@@ -91,6 +94,8 @@ private:
     void startPostSearch();
     void postSearchFinished(const search::Outcome& outcome);
     void showPostSearchRunning(bool running);
+    // Label3 takes Label5's place too while a long run shows its progress there.
+    void showLabel3Running(bool running);
     static bool isJoinToggle(QObject* watched, QEvent* event);
     void List1_MouseMove(const QMouseEvent* event);
     bool List1_MouseDown(const QMouseEvent* event);
@@ -100,8 +105,12 @@ private:
     // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
     void Cmd2_Click();
     // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
-    // moves the checked results to module().destination. In form1transfer.
+    // moves the checked results to module().destination. Once the questions are answered the
+    // threads go on transferWork(); meanwhile the pressed button reads 中止 and stops the run,
+    // as Esc does. In form1transfer.
     void MoveStart_Click(int n);
+    // The window while a copy or move runs (pressed: the button that started it), and after.
+    void showTransferRunning(bool running, int pressed);
     // Shows what the copy or move run returned. In form1transfer.
     void showTransferOutcome(const transfer::RunOutcome& outcome);
     // A right press on result line c: the line is current already and module().cursorPoint
@@ -138,6 +147,10 @@ private:
     PostSearch* m_postSearch = nullptr;
     // What a search of the posts disabled, to be given back at its end.
     std::array<bool, 4> m_enabledBeforeRun{}; // Cmd1, Cmd2, MoveStart(0), MoveStart(1)
+    WorkerThread* m_transferWork = nullptr;
+    // What a copy or move changed while it ran, to be given back at its end.
+    std::array<bool, 3> m_enabledBeforeTransfer{}; // Cmd1, CmdStart, Cmd2
+    QString m_label3BeforeTransfer;
 
     bool m_searching = false;   // a search run is under way (its one yield may re-enter)
     bool m_fillingList = false; // the program, not the user, is changing List1

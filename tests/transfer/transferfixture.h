@@ -160,15 +160,14 @@ private:
 class FaultyOps : public transfer::LocalFileOperations {
 public:
     enum Op {
-        Exists,       // fileExists cannot tell
-        Entry,        // entryExists cannot tell
+        State,        // fileState cannot tell
         MakeFolder,   // makeFolder fails
         Copy,         // copyFile fails without writing
         SameFile,     // copyFile reports the target to be the source
         ShortCopy,    // copyFile writes all but the last byte and reports success
-        Length,       // fileLength cannot be read
-        NoAttributes, // attributes cannot be read
-        Attributes33, // attributes read 33 (read-only and archive)
+        Length,       // fileState gives no length
+        NoAttributes, // fileState gives no attribute word
+        Attributes33, // fileState gives the attribute word 33 (read-only and archive)
         Delete,       // deleteFile is refused
         List,         // listFolder cannot read the folder
         RemoveFolder, // removeFolder fails
@@ -176,7 +175,7 @@ public:
         Line,         // appendListLine fails to write
         Encode,       // appendListLine cannot encode
         Close,        // closeList fails
-        Flush,        // flushFile or flushFolder fails
+        Flush,        // flushCopies fails for a group holding a file or folder of this ending
         FlushList,    // flushList fails
     };
     struct Fault {
@@ -192,55 +191,44 @@ public:
     QStringList trace;
     std::function<void()> afterEach;
 
-    std::optional<bool> fileExists(const QString& path) override {
-        return done("fileExists", path,
-                    hit(Exists, path) ? std::nullopt : LocalFileOperations::fileExists(path));
-    }
-    std::optional<bool> entryExists(const QString& path) override {
-        return done("entryExists", path,
-                    hit(Entry, path) ? std::nullopt : LocalFileOperations::entryExists(path));
+    std::optional<transfer::FileState> fileState(const QString& path) override {
+        std::optional<transfer::FileState> state;
+        if (!hit(State, path))
+            state = LocalFileOperations::fileState(path);
+        if (state && hit(Length, path))
+            state->length.reset();
+        if (state && hit(NoAttributes, path))
+            state->attributes.reset();
+        if (state && state->attributes && hit(Attributes33, path))
+            state->attributes = transfer::attribute::ReadOnly | transfer::attribute::Archive;
+        return done("fileState", path, state);
     }
     bool makeFolder(const QString& path) override {
         return done("makeFolder", path,
                     !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path));
     }
-    transfer::CopyResult copyFile(const QString& from, const QString& to, bool durable) override {
-        return done("copyFile", to, copy(from, to, durable));
-    }
-    std::optional<qint64> fileLength(const QString& path) override {
-        return done("fileLength", path,
-                    hit(Length, path) ? std::nullopt : LocalFileOperations::fileLength(path));
-    }
-    std::optional<int> attributes(const QString& path) override {
-        std::optional<int> word;
-        if (hit(Attributes33, path))
-            word = transfer::attribute::ReadOnly | transfer::attribute::Archive;
-        else if (!hit(NoAttributes, path))
-            word = LocalFileOperations::attributes(path);
-        return done("attributes", path, word);
+    platform::CopyOutcome copyFile(const QString& from, const QString& to) override {
+        return done("copyFile", to, copy(from, to));
     }
     bool deleteFile(const QString& path) override {
         return done("deleteFile", path,
                     !hit(Delete, path) && LocalFileOperations::deleteFile(path));
     }
-    std::optional<QStringList> listFolder(const QString& path) override {
+    std::optional<QStringList> listFolder(const QString& path, int atMost = -1) override {
         return done("listFolder", path,
-                    hit(List, path) ? std::nullopt : LocalFileOperations::listFolder(path));
+                    hit(List, path) ? std::nullopt : LocalFileOperations::listFolder(path, atMost));
     }
     bool removeFolder(const QString& path) override {
         return done("removeFolder", path,
                     !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path));
     }
-    void startFlush(const QString& path) override {
-        LocalFileOperations::startFlush(path);
-        done("startFlush", path, true);
-    }
-    bool flushFile(const QString& path) override {
-        return done("flushFile", path, !hit(Flush, path) && LocalFileOperations::flushFile(path));
-    }
-    bool flushFolder(const QString& path) override {
-        return done("flushFolder", path,
-                    !hit(Flush, path) && LocalFileOperations::flushFolder(path));
+    // Logged as "flushCopies" with the files and folders, each after a space.
+    bool flushCopies(const QStringList& files, const QStringList& folders) override {
+        bool faulty = false;
+        for (const QString& path : files + folders)
+            faulty = faulty || hit(Flush, path);
+        const bool flushed = !faulty && LocalFileOperations::flushCopies(files, folders);
+        return done("flushCopies", (files + folders).join(u' '), flushed);
     }
     bool openList(const QString& path) override {
         return done("openList", path, !hit(Open, path) && LocalFileOperations::openList(path));
@@ -259,6 +247,9 @@ public:
     }
     bool listIsAtItsPath() override {
         return done("listIsAtItsPath", QString(), LocalFileOperations::listIsAtItsPath());
+    }
+    bool takeOverList(const QStringList& lines) override {
+        return done("takeOverList", lines.join(u' '), LocalFileOperations::takeOverList(lines));
     }
     bool closeList() override {
         const bool closed = LocalFileOperations::closeList();
@@ -284,17 +275,17 @@ private:
             afterEach();
         return result;
     }
-    transfer::CopyResult copy(const QString& from, const QString& to, bool durable) {
+    platform::CopyOutcome copy(const QString& from, const QString& to) {
         if (hit(Copy, to))
-            return transfer::CopyResult::Failed;
+            return platform::CopyOutcome::Failed;
         if (hit(SameFile, to))
-            return transfer::CopyResult::SameFile;
+            return platform::CopyOutcome::SameFile;
         if (hit(ShortCopy, to)) {
             QByteArray content = readBytes(from);
             content.chop(1);
             StoreFixture::writeFile(to, content);
-            return transfer::CopyResult::Copied;
+            return platform::CopyOutcome::Copied;
         }
-        return LocalFileOperations::copyFile(from, to, durable);
+        return LocalFileOperations::copyFile(from, to);
     }
 };

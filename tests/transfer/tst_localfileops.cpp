@@ -12,7 +12,7 @@
 
 using namespace transfer;
 
-Q_DECLARE_METATYPE(CopyResult)
+Q_DECLARE_METATYPE(platform::CopyOutcome)
 Q_DECLARE_METATYPE(LineResult)
 
 namespace {
@@ -118,9 +118,12 @@ void TestLocalFileOps::existence() {
     const QString path = relative.isNull() ? QString() : tree.path(relative);
     if (attributes >= 0)
         TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, attributes));
-    auto expected = [](int v) { return v < 0 ? std::nullopt : std::optional<bool>(v == 1); };
-    QCOMPARE(ops.fileExists(path), expected(file));
-    QCOMPARE(ops.entryExists(path), expected(entry));
+    const std::optional<FileState> state = ops.fileState(path);
+    QCOMPARE(state.has_value(), file >= 0);
+    if (state) {
+        QCOMPARE(state->normalFile, file == 1);
+        QCOMPARE(state->normalFile || state->folder, entry == 1);
+    }
 }
 
 void TestLocalFileOps::makesOneFolderLevel() {
@@ -137,23 +140,26 @@ void TestLocalFileOps::makesOneFolderLevel() {
 
 void TestLocalFileOps::copy_data() {
     QTest::addColumn<QString>("target"); // how the target is reached
-    QTest::addColumn<CopyResult>("result");
-    QTest::newRow("new file") << QStringLiteral("out/copy") << CopyResult::Copied;
-    QTest::newRow("replaces a longer file") << QStringLiteral("out/old") << CopyResult::Copied;
-    QTest::newRow("the source itself") << QStringLiteral("src/file") << CopyResult::SameFile;
+    QTest::addColumn<platform::CopyOutcome>("result");
+    QTest::newRow("new file") << QStringLiteral("out/copy") << platform::CopyOutcome::Copied;
+    QTest::newRow("replaces a longer file")
+        << QStringLiteral("out/old") << platform::CopyOutcome::Copied;
+    QTest::newRow("the source itself")
+        << QStringLiteral("src/file") << platform::CopyOutcome::SameFile;
     QTest::newRow("through a linked folder")
-        << QStringLiteral("alias/file") << CopyResult::SameFile;
+        << QStringLiteral("alias/file") << platform::CopyOutcome::SameFile;
     QTest::newRow("through a dotted path")
-        << QStringLiteral("out/../src/./file") << CopyResult::SameFile;
-    QTest::newRow("a hard link") << QStringLiteral("out/hard") << CopyResult::SameFile;
-    QTest::newRow("a link to the source") << QStringLiteral("out/link") << CopyResult::SameFile;
-    QTest::newRow("a folder") << QStringLiteral("out/folder") << CopyResult::Failed;
-    QTest::newRow("missing folder") << QStringLiteral("none/copy") << CopyResult::Failed;
+        << QStringLiteral("out/../src/./file") << platform::CopyOutcome::SameFile;
+    QTest::newRow("a hard link") << QStringLiteral("out/hard") << platform::CopyOutcome::SameFile;
+    QTest::newRow("a link to the source")
+        << QStringLiteral("out/link") << platform::CopyOutcome::SameFile;
+    QTest::newRow("a folder") << QStringLiteral("out/folder") << platform::CopyOutcome::Failed;
+    QTest::newRow("missing folder") << QStringLiteral("none/copy") << platform::CopyOutcome::Failed;
 }
 
 void TestLocalFileOps::copy() {
     QFETCH(QString, target);
-    QFETCH(CopyResult, result);
+    QFETCH(platform::CopyOutcome, result);
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
     const QByteArray content = "line 1\r\nline 2\r\n";
@@ -174,10 +180,10 @@ void TestLocalFileOps::copy() {
         TESTSYSTEM_MADE_OR_SKIP(hard);
     LocalFileOperations ops;
 
-    QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target, false), result);
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target), result);
 
     QCOMPARE(readBytes(root + QStringLiteral("src/file")), content);
-    if (result == CopyResult::Copied)
+    if (result == platform::CopyOutcome::Copied)
         QCOMPARE(readBytes(root + target), content);
     QVERIFY(QFileInfo(root + QStringLiteral("out/folder")).isDir());
     QCOMPARE(QDir(root + QStringLiteral("out/folder")).isEmpty(), true);
@@ -189,12 +195,10 @@ void TestLocalFileOps::failedCopyLeavesTheTarget() {
     StoreFixture::writeFile(root + QStringLiteral("out/target"), "good");
     QDir().mkpath(root + QStringLiteral("src/folder"));
     LocalFileOperations ops;
-    QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target"),
-                          false),
-             CopyResult::Failed);
-    QCOMPARE(
-        ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new"), true),
-        CopyResult::Failed);
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target")),
+             platform::CopyOutcome::Failed);
+    QCOMPARE(ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new")),
+             platform::CopyOutcome::Failed);
     QCOMPARE(readBytes(root + QStringLiteral("out/target")), QByteArray("good"));
     // No temporary file or empty target is left behind.
     QCOMPARE(QDir(root + QStringLiteral("out"))
@@ -213,7 +217,7 @@ void TestLocalFileOps::copyKeepsTheModificationTime() {
         QVERIFY(f.setFileTime(then, QFileDevice::FileModificationTime));
     }
     LocalFileOperations ops;
-    QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to"), true), CopyResult::Copied);
+    QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to")), platform::CopyOutcome::Copied);
     QCOMPARE(QFileInfo(dir.path() + QStringLiteral("/to")).lastModified(), then);
 }
 
@@ -254,8 +258,10 @@ void TestLocalFileOps::lengthAndAttributes() {
     else if (mode >= 0)
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(posixPermissions(mode))));
     LocalFileOperations ops;
-    QCOMPARE(ops.fileLength(path), length < 0 ? std::nullopt : std::optional<qint64>(length));
-    QCOMPARE(ops.attributes(path), word < 0 ? std::nullopt : std::optional<int>(word));
+    const std::optional<FileState> state = ops.fileState(path);
+    QVERIFY(state);
+    QCOMPARE(state->length, length < 0 ? std::nullopt : std::optional<qint64>(length));
+    QCOMPARE(state->attributes, word < 0 ? std::nullopt : std::optional<int>(word));
     if (testsystem::name() == u"windows")
         testsystem::setAttributeWord(path, 0); // so the temporary folder can go
 }

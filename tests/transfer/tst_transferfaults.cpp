@@ -131,12 +131,13 @@ void TestTransferFaults::faultInTheMiddleOfAMove_data() {
     QTest::newRow("board folder not removed")
         << F::RemoveFolder << board << 15 << false << false << true << true;
     QTest::newRow("destination folder test fails")
-        << F::Entry << QStringLiteral("dst/log/sb") << 3 << false << false << true << false;
+        << F::State << QStringLiteral("dst/log/sb") << 3 << false << false << true << false;
     // The copies into the missing folder fail after it; the last failure is the one shown.
     QTest::newRow("destination folder not made")
         << F::MakeFolder << QStringLiteral("dst/log/sb/bb") << 9 << true << true << true << true;
-    QTest::newRow("source test fails")
-        << F::Exists << srcDat << 7 << false << false << true << false;
+    // The thread goes through, but its index file cannot be looked at before its deletion
+    // either, so its sources stay.
+    QTest::newRow("source test fails") << F::State << srcIdx << 7 << true << true << true << true;
     // Unlisted, B stays in the source tree, where its list names it.
     QTest::newRow("line not written") << F::Line << line << 17 << true << true << false << true;
     QTest::newRow("log copy not flushed")
@@ -166,6 +167,8 @@ void TestTransferFaults::faultInTheMiddleOfAMove() {
                              "C\r\n")});
     s.ops.faults = {{op, pathEnd}};
     s.window.answers = {true, true};
+    // A thread a group: a flush that fails keeps the sources of its whole group.
+    s.batchLimit = 1;
 
     const RunOutcome outcome = s.run(TransferMode::Move);
 
@@ -488,37 +491,47 @@ void TestTransferFaults::durableBeforeEachDeletion() {
         return;
     }
     const QString dst = s.trees.destLogRoot();
+    // The flush of the group that holds a path, after its copy.
+    auto flushOf = [&](const QString& path, qsizetype from) {
+        for (qsizetype at = from; at < trace.size(); ++at) {
+            if (trace[at].startsWith(QStringLiteral("flushCopies ")) &&
+                trace[at].split(u' ').contains(path))
+                return at;
+        }
+        return trace.size();
+    };
     for (int i = 0; i < 5; ++i) {
         const QString relative = QStringLiteral("s%1/b/%2").arg(i % 2).arg(i);
         const qsizetype deleted =
             trace.indexOf(QStringLiteral("deleteFile ") + s.trees.source(relative + ".idx"));
         QVERIFY2(deleted >= 0, qPrintable(relative));
-        qsizetype lastFlush = 0;
         for (const char* ext : {".idx", ".dat"}) {
             const QString file = s.trees.dest(relative + QLatin1String(ext));
-            const qsizetype flushed =
-                after(trace.indexOf(QStringLiteral("copyFile ") + file), "flushFile " + file);
-            QVERIFY2(flushed < deleted, qPrintable(file));
-            lastFlush = std::max(lastFlush, flushed);
+            const qsizetype copied = trace.indexOf(QStringLiteral("copyFile ") + file);
+            QVERIFY2(copied >= 0 && flushOf(file, copied) < deleted, qPrintable(file));
         }
         // Each folder made on the way is named in its parent; the board names the files.
+        const qsizetype firstCopy =
+            trace.indexOf(QStringLiteral("copyFile ") + s.trees.dest(relative + ".idx"));
         for (const QString& folder : {dst, dst + QStringLiteral("/s%1").arg(i % 2),
                                       dst + QStringLiteral("/s%1/b").arg(i % 2)}) {
             const qsizetype made = trace.indexOf(QStringLiteral("makeFolder ") + folder);
             QVERIFY(made >= 0);
             const QString parent = folder.left(folder.lastIndexOf(u'/'));
-            QVERIFY2(after(made, QStringLiteral("flushFolder ") + parent) < deleted,
-                     qPrintable(folder));
+            QVERIFY2(flushOf(parent, made) < deleted, qPrintable(folder));
         }
-        const QString board = dst + QStringLiteral("/s%1/b").arg(i % 2);
-        QVERIFY(after(lastFlush, QStringLiteral("flushFolder ") + board) < deleted);
+        QVERIFY(flushOf(dst + QStringLiteral("/s%1/b").arg(i % 2), firstCopy) < deleted);
         const qsizetype line =
             trace.indexOf(QStringLiteral("appendListLine s%1\\b\\%2.idx").arg(i % 2).arg(i));
         QVERIFY(line >= 0);
         const qsizetype listFlushed = after(line, QStringLiteral("flushList "));
         QVERIFY(listFlushed < deleted);
         QVERIFY(after(listFlushed, QStringLiteral("listIsAtItsPath ")) < deleted);
+        // And the list is looked at again once the sources are gone.
+        QVERIFY(after(deleted, QStringLiteral("listIsAtItsPath ")) < trace.size());
     }
+    // One flush of the copies per group.
+    QCOMPARE(trace.filter(QStringLiteral("flushCopies")).size(), (5 + batchLimit - 1) / batchLimit);
     // One flush of the list per group.
     QCOMPARE(trace.filter(QStringLiteral("flushList")).size(), (5 + batchLimit - 1) / batchLimit);
 }

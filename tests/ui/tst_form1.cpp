@@ -7,6 +7,7 @@
 #include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
+#include "ui/workerthread.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -570,6 +571,7 @@ void TestForm1::disabledListIgnoresThePointer() {
         w.prompts.setNextFile(dest.path() + QStringLiteral("/favorite.idx"));
         QTest::mouseClick(w.get<QPushButton>(QStringLiteral("Cmd2")), Qt::LeftButton);
         QTest::mouseClick(w.get<QPushButton>(QStringLiteral("MoveStart(0)")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !w.form.transferWork()->isRunning(); }));
     } else {
         QTest::mouseClick(w.check("Check2", 0), Qt::LeftButton);
         w.search();

@@ -9,6 +9,7 @@
 #include "ui/form1.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
+#include "ui/workerthread.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -100,7 +101,11 @@ struct Window {
     QPushButton* button(const char* name) {
         return form.findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    // A copy or move goes on after the click on a thread of its own: the click waits for it.
+    void click(const char* name) {
+        QTest::mouseClick(button(name), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !form.transferWork()->isRunning(); }, 60'000));
+    }
     void chooseFavorite(const QString& path) {
         prompts.setNextFile(path);
         click("Cmd1");

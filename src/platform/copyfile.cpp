@@ -1,25 +1,21 @@
-#include "filecopy.h"
+#include "copyfile.h"
 
-#include "platform/copyfile.h"
-
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
 
-namespace transfer {
-
+namespace platform {
 namespace {
 
 const QString temporaryPrefix = QStringLiteral(".stowlet-");
 const QString temporarySuffix = QStringLiteral(".part");
 
+} // namespace
+
 QString temporaryName() {
     return temporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36) +
            temporarySuffix;
 }
-
-} // namespace
 
 bool isTemporaryName(const QString& name) {
     if (!name.startsWith(temporaryPrefix) || !name.endsWith(temporarySuffix))
@@ -31,16 +27,4 @@ bool isTemporaryName(const QString& name) {
     });
 }
 
-CopyResult copyReplacing(const QString& from, const QString& to, bool durable) {
-    switch (platform::copyThroughTemporary(from, to, temporaryName, durable)) {
-    case platform::CopyOutcome::Copied:
-        return CopyResult::Copied;
-    case platform::CopyOutcome::SameFile:
-        return CopyResult::SameFile;
-    case platform::CopyOutcome::Failed:
-        break;
-    }
-    return CopyResult::Failed;
-}
-
-} // namespace transfer
+} // namespace platform
