@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Stowlet for speed and runs every benchmark. Each prints its
 # program's time beside a baseline that does only the unavoidable work, and their ratio.
-# Pass benchmark names (search searchpaint viewer popup popup_window transfer copy posttext
-# startup memory) to run only those.
+# Pass benchmark names (search searchpaint viewer popup popup_window transfer copy move
+# posttext startup memory) to run only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -12,7 +12,7 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DSTOWLET_BUILD_TESTS=OFF \
     -DSTOWLET_BUILD_BENCH=ON
 cmake --build build/bench -j"$(nproc)"
 
-names=${*:-search searchpaint viewer popup popup_window transfer copy posttext startup memory}
+names=${*:-search searchpaint viewer popup popup_window transfer copy move posttext startup memory}
 for name in $names; do
     echo "== $name"
     ./build/bench/bench/bench_"$name" --benchmark_color=false

@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qp
 TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang fonts-urw-base35)
 # The benchmarks: Google Benchmark, Xvfb for those measured on X, and rsync and ripgrep, which
 # the copy and post-text benchmarks run beside Stowlet.
-BENCH_PACKAGES=(libbenchmark-dev xvfb rsync ripgrep)
+BENCH_PACKAGES=(libbenchmark-dev xvfb rsync ripgrep e2fsprogs)
 # The windows' font (IPA P Gothic, with MS P Gothic's widths, which the texts' pictures were
 # drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
 RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)

@@ -48,6 +48,11 @@ bool replaceFile(const QString& from, const QString& to);
 // Windows the sharing allows it. A program that replaces the file is then seen by identityOf.
 bool openForAppending(QFile& file, const QString& path);
 
+// Whether an open file has been deleted meanwhile: it has no name any more, or (Windows) it
+// keeps its name only until the last handle to it is closed, and then goes with everything
+// written to it.
+bool isDeleted(QFileDevice& open);
+
 // Nothing when the file cannot be reached.
 std::optional<FileIdentity> identityOf(const QString& path);
 std::optional<FileIdentity> identityOf(QFileDevice& open);

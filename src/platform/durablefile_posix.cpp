@@ -118,6 +118,11 @@ std::optional<FileIdentity> identityOf(const QString& path) {
     return identityOf(st);
 }
 
+bool isDeleted(QFileDevice& open) {
+    struct stat st;
+    return open.handle() >= 0 && ::fstat(open.handle(), &st) == 0 && st.st_nlink == 0;
+}
+
 std::optional<FileIdentity> identityOf(QFileDevice& open) {
     struct stat st;
     if (open.handle() < 0 || ::fstat(open.handle(), &st) != 0)

@@ -112,6 +112,14 @@ std::optional<FileIdentity> identityOf(const QString& path) {
     return identity;
 }
 
+bool isDeleted(QFileDevice& open) {
+    FILE_STANDARD_INFO info{};
+    const HANDLE handle = handleOf(open);
+    return handle != INVALID_HANDLE_VALUE &&
+           GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) &&
+           info.DeletePending;
+}
+
 std::optional<FileIdentity> identityOf(QFileDevice& open) {
     return identityOfHandle(handleOf(open));
 }

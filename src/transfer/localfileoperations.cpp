@@ -101,7 +101,7 @@ bool LocalFileOperations::flushList() {
 }
 
 bool LocalFileOperations::listIsAtItsPath() {
-    if (!m_list || !m_listIdentity)
+    if (!m_list || !m_listIdentity || platform::isDeleted(*m_list))
         return false;
     const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_listPath);
     return atPath && *atPath == *m_listIdentity;

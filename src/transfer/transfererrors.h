@@ -38,8 +38,7 @@ struct TransferErrorInfo {
 
 // The one table of error numbers.
 inline constexpr std::array<TransferErrorInfo, 20> transferErrors{{
-    {TransferError::FreeSpaceUnreadable,
-     "The free space of the destination could not be read."},
+    {TransferError::FreeSpaceUnreadable, "The free space of the destination could not be read."},
     {TransferError::ListTestFailed, "Could not tell whether the destination list file exists."},
     {TransferError::FolderTestFailed, "Could not tell whether a destination folder exists."},
     {TransferError::FolderNotMade, "A destination folder could not be created."},
@@ -76,7 +75,8 @@ inline constexpr std::array<TransferErrorInfo, 20> transferErrors{{
      "medium; a move kept the source files of the threads concerned."},
     {TransferError::ListReplaced,
      "The destination list file was replaced or removed by another program during the run; the "
-     "move deleted no source files after that."},
+     "move deleted no source files after that, and the lines of the threads it had listed went "
+     "into the file then at that path (made anew if there was none)."},
 }};
 
 constexpr int errorNumber(TransferError error) {

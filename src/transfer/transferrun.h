@@ -97,6 +97,10 @@ class TransferRun {
 public:
     static constexpr qint64 startSpaceLimit = 10'000'000;
     static constexpr qint64 threadSpaceMargin = 10'000;
+    // Each group costs a flush of the copies and one of the list, some 4 and 3 ms on ext4
+    // beyond the writing itself: with 64 threads a group, a move of 5000 threads spent a second
+    // on them. A killed run leaves at most one group in both trees, and a slow disk still ends
+    // a group every half second.
     static constexpr int batchLimit = 1024;
     static constexpr qint64 batchMilliseconds = 500;
 

@@ -21,6 +21,10 @@ QString makeFifo(const QString& path);
 // A name that opens a device endlessly full of zero bytes.
 QString makeDeviceAlias(const QString& link);
 
+// How another program puts a new file in place of an existing one, the system's own way:
+// rename over it on POSIX, ReplaceFileW on Windows. Empty when done, else why not.
+QString replaceFile(const QString& replacement, const QString& target);
+
 // Sets or clears read-only: the attribute on Windows, the owner's write bit on POSIX.
 bool setReadOnly(const QString& path, bool on);
 // Sets the attribute word as it stands (Windows only; false elsewhere). Empty when the

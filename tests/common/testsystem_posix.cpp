@@ -51,6 +51,12 @@ QString makeDeviceAlias(const QString& link) {
     return makeSymlink(QStringLiteral("/dev/zero"), link);
 }
 
+QString replaceFile(const QString& replacement, const QString& target) {
+    return ::rename(native(replacement).constData(), native(target).constData()) == 0
+               ? QString()
+               : failure("rename");
+}
+
 bool setReadOnly(const QString& path, bool on) {
     struct stat st;
     if (::stat(native(path).constData(), &st) != 0)

@@ -79,6 +79,13 @@ QString makeDeviceAlias(const QString&) {
     return QStringLiteral("Windows file names cannot lead to a device");
 }
 
+QString replaceFile(const QString& replacement, const QString& target) {
+    return ReplaceFileW(native(target).c_str(), native(replacement).c_str(), nullptr, 0, nullptr,
+                        nullptr)
+               ? QString()
+               : failure("ReplaceFile");
+}
+
 bool setReadOnly(const QString& path, bool on) {
     const std::wstring name = native(path);
     const DWORD word = GetFileAttributesW(name.c_str());

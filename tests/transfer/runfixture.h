@@ -6,6 +6,7 @@
 
 #include "../common/transferexpected.h"
 
+#include "platform/durablefile.h"
 #include "transfer/transferrun.h"
 
 #include <limits>
@@ -65,6 +66,20 @@ struct Setup {
         return files;
     }
 };
+
+// Empty when the run can tell that a list it holds open was deleted: the path is free at once
+// (POSIX, and Windows, where no one can open a file pending deletion), or the open file says it
+// is going; else why not.
+inline QString deletionWhileOpenShows(const QString& folder) {
+    const QString path = folder + QStringLiteral("/held.idx");
+    QFile held;
+    if (!platform::openForAppending(held, path) || !QFile::remove(path))
+        return QStringLiteral("a file held open for appending cannot be deleted here");
+    if (platform::identityOf(path) && !platform::isDeleted(held))
+        return QStringLiteral("a file deleted while held open stays at its path until it is "
+                              "closed, and says nothing of it, here (Wine)");
+    return QString();
+}
 
 inline bool exists(const QString& path) {
     return QFileInfo::exists(path);

@@ -3,27 +3,9 @@
 #include "runfixture.h"
 
 #include "../common/testsystem.h"
-#include "platform/durablefile.h"
 
 using namespace transfer;
 using namespace runcheck;
-
-namespace {
-
-// Empty when a file deleted while it is held open leaves its path at once (POSIX, and Windows,
-// where no one can open a file pending deletion), else why not.
-QString deletionWhileOpenShows(const QString& folder) {
-    const QString path = folder + QStringLiteral("/held.idx");
-    QFile held;
-    if (!platform::openForAppending(held, path) || !QFile::remove(path))
-        return QStringLiteral("a file held open for appending cannot be deleted here");
-    if (platform::identityOf(path))
-        return QStringLiteral("a file deleted while held open stays at its path until it is "
-                              "closed here (Wine)");
-    return QString();
-}
-
-} // namespace
 
 class TestTransferFaults : public QObject {
     Q_OBJECT

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include "../common/transferexpected.h"
@@ -88,6 +90,44 @@ public:
 
     std::optional<qint64> freeSpace(const QString&) override {
         return readings.size() > 1 ? readings.takeFirst() : readings.front();
+    }
+};
+
+// A source store of many threads in a few boards, each a little slow to copy, so that a run
+// takes long enough for the window to be watched while it goes on.
+class ManyThreads : public StoreFixture {
+public:
+    static constexpr int count = 40;
+
+    ManyThreads() {
+        QDir().mkpath(destFolder());
+        QList<QByteArray> lines;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray server = "s" + QByteArray::number(i % 2) + ".example.jp";
+            const QByteArray board = "b" + QByteArray::number(i % 3);
+            const QByteArray key = QByteArray::number(1000 + i);
+            lines << writeThread(
+                logRoot(), server, board, key,
+                indexLine({{3, "title " + key}, {4, server}, {5, board}, {6, key}}),
+                "log of " + key + "\r\n");
+            m_relatives << QString::fromLatin1(server + '/' + board + '/' + key);
+        }
+        writeFavorite(lines);
+    }
+    QString destFolder() const { return m_dest.path() + QStringLiteral("/dst"); }
+    QString listPath() const { return destFolder() + QStringLiteral("/list.idx"); }
+    const QStringList& relatives() const { return m_relatives; }
+
+private:
+    QTemporaryDir m_dest;
+    QStringList m_relatives;
+};
+
+class SlowCopies : public transfer::LocalFileOperations {
+public:
+    platform::CopyOutcome copyFile(const QString& from, const QString& to) override {
+        QThread::msleep(15);
+        return LocalFileOperations::copyFile(from, to);
     }
 };
 
@@ -169,6 +209,8 @@ private Q_SLOTS:
     void runOutcomes_data();
     void runOutcomes();
     void sampleStoreCopyThenMove();
+    void longRunKeepsTheWindowAnswering_data();
+    void longRunKeepsTheWindowAnswering();
 };
 
 void TestForm1Transfer::initTestCase() {
@@ -430,6 +472,103 @@ void TestForm1Transfer::sampleStoreCopyThenMove() {
     QCOMPARE(QDir(store + QStringLiteral("/log"))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestForm1Transfer::longRunKeepsTheWindowAnswering_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("stopHow"); // 0 let it end, 1 press 中止, 2 press Esc
+    QTest::newRow("copy") << 0 << 0;
+    QTest::newRow("move") << 1 << 0;
+    QTest::newRow("copy stopped by its button") << 0 << 1;
+    QTest::newRow("move stopped by Esc") << 1 << 2;
+}
+
+// The threads go on a thread of their own: the window repaints, ticks and takes clicks while
+// they are copied, shows how far the run is, and stops it when asked.
+void TestForm1Transfer::longRunKeepsTheWindowAnswering() {
+    QFETCH(int, button);
+    QFETCH(int, stopHow);
+    const bool move = button == 1;
+    ManyThreads s;
+    Window w;
+    SlowCopies files;
+    w.form.setTransferFiles(&files);
+    w.chooseFavorite(s.favoritePath());
+    w.searchAll();
+    w.chooseDestination(s.listPath());
+    const QString labelBefore = w.form.label3()->text();
+    if (move) {
+        w.prompts.setNextAnswer(MessageAnswer::Yes);
+        w.prompts.setNextAnswer(MessageAnswer::Yes);
+    }
+    QPushButton* pressed = w.button(move ? "MoveStart(1)" : "MoveStart(0)");
+    QPushButton* other = w.button(move ? "MoveStart(0)" : "MoveStart(1)");
+
+    QTest::mouseClick(pressed, Qt::LeftButton);
+
+    QVERIFY(w.form.transferWork()->isRunning());
+    QCOMPARE(pressed->text(), QStringLiteral("中止"));
+    QVERIFY(pressed->isEnabled());
+    for (QPushButton* off : {other, w.button("CmdStart"), w.button("Cmd1"), w.button("Cmd2")})
+        QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+    // The window's own events go on meanwhile: a timer ticks and the progress moves.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    QSet<QString> progress;
+    const QString prefix = move ? QStringLiteral("移動中… ") : QStringLiteral("コピー中… ");
+    const auto watch = [&] {
+        const QString text = w.form.label3()->text();
+        QVERIFY2(text.startsWith(prefix), qPrintable(text));
+        progress.insert(text);
+    };
+    QVERIFY(QTest::qWaitFor([&] {
+        watch();
+        return progress.size() >= 4 || !w.form.transferWork()->isRunning();
+    }));
+    QVERIFY(w.form.transferWork()->isRunning());
+    QVERIFY(ticks >= 3);
+    if (stopHow == 1)
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    else if (stopHow == 2)
+        QTest::keyClick(&w.form, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return !w.form.transferWork()->isRunning(); }, 60'000));
+
+    // Every thread is whole in one tree and named by the list when it is in the destination.
+    const QByteArray list = readBytes(s.listPath());
+    int done = 0;
+    for (const QString& relative : s.relatives()) {
+        const QString source = s.logRoot() + u'/' + relative;
+        const QString dest = s.destFolder() + QStringLiteral("/log/") + relative;
+        const bool inDest = QFile::exists(dest + QStringLiteral(".idx")) &&
+                            QFile::exists(dest + QStringLiteral(".dat")) &&
+                            list.contains(QString(relative).replace(u'/', u'\\').toLatin1());
+        const bool inSource = QFile::exists(source + QStringLiteral(".idx")) &&
+                              QFile::exists(source + QStringLiteral(".dat"));
+        QVERIFY2(inSource || inDest, qPrintable(relative));
+        QVERIFY2(!move || !(inSource && inDest), qPrintable(relative));
+        done += inDest ? 1 : 0;
+    }
+    QCOMPARE(pressed->text(),
+             move ? QStringLiteral("移動スタート") : QStringLiteral("コピースタート"));
+    QVERIFY(!pressed->isEnabled() && !other->isEnabled());
+    QVERIFY(w.button("CmdStart")->isEnabled() && w.button("Cmd1")->isEnabled() &&
+            w.button("Cmd2")->isEnabled());
+    if (stopHow == 0) {
+        QCOMPARE(done, ManyThreads::count);
+        QCOMPARE(w.form.text1()->text(), expected::doneInfo);
+        return;
+    }
+    // Stopped: the threads before stay done, the rest untouched, and the window says how many.
+    QVERIFY(done > 0 && done < ManyThreads::count);
+    const QString stopped =
+        (move ? QStringLiteral("(・∀・)移動を中止しました。\r\n移動したスレッド: ")
+              : QStringLiteral("(・∀・)コピーを中止しました。\r\nコピーしたスレッド: ")) +
+        QString::number(done) + u'/' + QString::number(ManyThreads::count);
+    QCOMPARE(w.form.text1()->text(), stopped);
+    QCOMPARE(w.form.label3()->text(), labelBefore);
+    QCOMPARE(w.items(), QStringList());
 }
 
 QTEST_MAIN(TestForm1Transfer)
