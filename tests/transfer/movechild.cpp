@@ -1,7 +1,9 @@
 // A move run in a process of its own, for the tests that kill it. Arguments: the source log
 // root, the destination list, the group size, then S/B/K of each thread in list order.
 // STOWLET_TEST_KILL_AFTER=N makes it kill itself with SIGKILL once its Nth file operation has
-// run. Without it the run goes to its end and prints every operation, then "error N".
+// run; with STOWLET_TEST_CUT_POWER=FOLDER too, it first shuts down the ext4 file system that
+// holds FOLDER without writing out its journal, as a power cut would. Without them the run goes
+// to its end and prints every operation, then "error N".
 
 #include "transferfixture.h"
 
@@ -10,8 +12,29 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// What ext4 offers for this (EXT4_IOC_SHUTDOWN with EXT4_GOING_FLAGS_NOLOGFLUSH): everything
+// not yet committed to its journal is gone, as after a power cut.
+void cutPower(const QByteArray& folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    std::uint32_t flags = 2;
+    if (fd < 0 || ::ioctl(fd, _IOR('X', 125, std::uint32_t), &flags) != 0) {
+        std::fprintf(stderr, "cannot shut the file system down\n");
+        std::_Exit(3);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -29,10 +52,14 @@ int main(int argc, char** argv) {
 
     FaultyOps ops;
     const qsizetype killAfter = qEnvironmentVariableIntValue("STOWLET_TEST_KILL_AFTER");
+    const QByteArray powerOf = qgetenv("STOWLET_TEST_CUT_POWER");
     if (killAfter > 0) {
         ops.afterEach = [&] {
-            if (ops.trace.size() == killAfter)
-                std::raise(SIGKILL);
+            if (ops.trace.size() != killAfter)
+                return;
+            if (!powerOf.isEmpty())
+                cutPower(powerOf);
+            std::raise(SIGKILL);
         };
     }
     // Every result checked, every question answered Yes.

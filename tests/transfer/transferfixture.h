@@ -28,6 +28,10 @@
 class Trees {
 public:
     Trees() { QDir().mkpath(destFolder()); }
+    // Below a folder of the test's choosing, on a file system of its own.
+    explicit Trees(const QString& folder) : m_dir(folder + QStringLiteral("/trees-XXXXXX")) {
+        QDir().mkpath(destFolder());
+    }
 
     QString root() const { return m_dir.path(); }
     QString sourceFolder() const { return root() + QStringLiteral("/src"); }

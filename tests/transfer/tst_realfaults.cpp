@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -29,8 +30,10 @@ struct ChildResult {
     QByteArray output;
 };
 
-// Runs the move child over the trees; killAfter 0 lets it finish.
-ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killAfter) {
+// Runs the move child over the trees; killAfter 0 lets it finish. With cutPowerOf, the child
+// cuts the power of the file system there instead of only dying.
+ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killAfter,
+                     const QByteArray& cutPowerOf = QByteArray()) {
     QByteArrayList args{STOWLET_MOVE_CHILD, QFile::encodeName(trees.logRoot()),
                         QFile::encodeName(trees.listPath()), "3"};
     for (const Thread& t : threads)
@@ -41,11 +44,14 @@ ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killA
     argv.push_back(nullptr);
     QByteArrayList env;
     for (char** e = environ; *e; ++e) {
-        if (!QByteArray(*e).startsWith("STOWLET_TEST_KILL_AFTER="))
+        if (!QByteArray(*e).startsWith("STOWLET_TEST_KILL_AFTER=") &&
+            !QByteArray(*e).startsWith("STOWLET_TEST_CUT_POWER="))
             env.append(*e);
     }
     if (killAfter > 0)
         env.append("STOWLET_TEST_KILL_AFTER=" + QByteArray::number(killAfter));
+    if (!cutPowerOf.isEmpty())
+        env.append("STOWLET_TEST_CUT_POWER=" + cutPowerOf);
     std::vector<char*> envp;
     for (QByteArray& e : env)
         envp.push_back(e.data());
@@ -82,9 +88,13 @@ private Q_SLOTS:
     void initTestCase();
     void killedMove_data();
     void killedMove();
+    void powerCut_data();
+    void powerCut();
     void fullDisk();
 
 private:
+    void moments();
+
     QStringList m_steps; // the file operations of a whole move, in order
 };
 
@@ -99,6 +109,15 @@ void TestRealFaults::initTestCase() {
 }
 
 void TestRealFaults::killedMove_data() {
+    moments();
+}
+
+void TestRealFaults::powerCut_data() {
+    moments();
+}
+
+// The moments of a move at which a fault strikes: after each kind of step, and a few at random.
+void TestRealFaults::moments() {
     QTest::addColumn<int>("killAfter");
     const auto first = [&](const QString& prefix, int nth = 1) {
         for (qsizetype i = 0; i < m_steps.size(); ++i) {
@@ -154,6 +173,106 @@ void TestRealFaults::killedMove() {
         QVERIFY(readBytes(trees.listPath()).contains(t.line()));
     }
     QCOMPARE(leftoversBelow(trees.destFolder()), QStringList());
+}
+
+namespace {
+
+// An ext4 file system of the test's own in an image file, mounted while it lives; refusal()
+// says why not where mounting is refused.
+class Ext4Disk {
+public:
+    Ext4Disk() {
+        m_image = m_dir.path() + QStringLiteral("/disk.img");
+        m_point = m_dir.path() + QStringLiteral("/disk");
+        QDir().mkpath(m_point);
+        QFile image(m_image);
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(64 << 20)) {
+            m_refusal = QStringLiteral("cannot make the disk image");
+            return;
+        }
+        image.close();
+        if (!run({"mkfs.ext4", "-q", "-F", QFile::encodeName(m_image)}))
+            return;
+        mount();
+    }
+    ~Ext4Disk() {
+        if (m_mounted)
+            run({"umount", QFile::encodeName(m_point)});
+    }
+    const QString& refusal() const { return m_refusal; }
+    const QString& point() const { return m_point; }
+
+    // After the power came back: the journal is replayed at the next mount.
+    bool remount() {
+        if (m_mounted && !run({"umount", QFile::encodeName(m_point)}))
+            return false;
+        m_mounted = false;
+        return mount();
+    }
+
+private:
+    bool mount() {
+        m_mounted =
+            run({"mount", "-o", "loop", QFile::encodeName(m_image), QFile::encodeName(m_point)});
+        return m_mounted;
+    }
+    bool run(const QByteArrayList& command) {
+        QByteArrayList args = command;
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const QString errors = m_dir.path() + QStringLiteral("/errors");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(errors).constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const bool spawned =
+            posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        const bool ok = spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0;
+        if (!ok)
+            m_refusal = QString::fromLatin1(command.join(' ')) + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(readBytes(errors)).trimmed();
+        return ok;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_image, m_point, m_refusal;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// Source and destination on an ext4 disk whose power is cut at a moment of the move: what was
+// not on the medium by then is gone. Whatever was on it must leave every thread whole in one
+// tree, and the next run must finish the move.
+void TestRealFaults::powerCut() {
+    QFETCH(int, killAfter);
+    Ext4Disk disk;
+    if (!disk.refusal().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("cannot mount an ext4 disk image here (") + disk.refusal() +
+                         QStringLiteral("); the power-cut case needs root")));
+    // Only paths: they name the same files again once the disk is back.
+    Trees trees(disk.point());
+    const QList<Thread> threads = makeThreads(trees, threadCount, logBytes);
+    // Everything the move starts from is on the medium.
+    ::sync();
+    const ChildResult cut = runChild(trees, threads, killAfter, QFile::encodeName(trees.root()));
+    QVERIFY2(cut.killed, "the child was not killed");
+    QVERIFY2(disk.remount(), qPrintable(disk.refusal()));
+    checkNothingLost(threads, trees.logRoot(), trees.destLogRoot(), trees.listPath());
+
+    const ChildResult next = runChild(trees, threads, 0);
+    QCOMPARE(next.exitCode, 0);
+    checkNothingLost(threads, trees.logRoot(), trees.destLogRoot(), trees.listPath());
+    for (const Thread& t : threads) {
+        QVERIFY(holds(trees.dest(t.relative + QStringLiteral(".dat")), t.log));
+        QVERIFY(readBytes(trees.listPath()).contains(t.line()));
+    }
 }
 
 // A destination on a small file system, filled up to leave a little less room at each level,
