@@ -3,6 +3,7 @@
 
 #include "generatedstore.h"
 #include "ratio_reporter.h"
+#include "runprocess.h"
 #include "yesprompts.h"
 
 #include "search/searchrun.h"
@@ -14,11 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -68,19 +64,6 @@ void program(benchmark::State& state, int kilobytes) {
     }
 }
 
-bool runProcess(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The same tree copied by a tool, as its own process.
 void tool(benchmark::State& state, int kilobytes, const char* name) {
     CopyStore& s = copyStore(kilobytes);
@@ -93,7 +76,7 @@ void tool(benchmark::State& state, int kilobytes, const char* name) {
         state.PauseTiming();
         s.clearDestination();
         state.ResumeTiming();
-        if (!runProcess(command)) {
+        if (!stowletbench::runProcess(command)) {
             state.SkipWithError("the tool did not run");
             break;
         }

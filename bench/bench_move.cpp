@@ -6,62 +6,26 @@
 
 #include "generatedstore.h"
 #include "ratio_reporter.h"
+#include "runprocess.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 constexpr int threads = 5000;
 constexpr int logBytes = 20 * 1024;
-
-// Runs a command and tells whether it succeeded. What it printed on its error stream
-// comes back in *errors when asked for.
-bool runProcess(const std::vector<std::string>& arguments, std::string* errors = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    char errorPath[] = "/tmp/stowlet-bench-move-errXXXXXX";
-    const int errorFd = ::mkstemp(errorPath);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (errorFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
-    pid_t pid;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    const bool ok = spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                    WEXITSTATUS(status) == 0;
-    if (errorFd >= 0) {
-        if (errors) {
-            char buffer[512];
-            const ssize_t got = ::pread(errorFd, buffer, sizeof buffer - 1, 0);
-            errors->assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
-            while (!errors->empty() && errors->back() == '\n')
-                errors->pop_back();
-        }
-        ::close(errorFd);
-        ::unlink(errorPath);
-    }
-    return ok;
-}
 
 const stowletbench::GeneratedStore& generated() {
     static const stowletbench::GeneratedStore store(threads, logBytes);
@@ -85,16 +49,16 @@ public:
                 m_refusal = std::string("mount tmpfs: ") + std::strerror(errno);
         } else {
             m_image = m_point + ".img";
-            if (!runProcess({"truncate", "-s", "1G", m_image}, &errors) ||
-                !runProcess({"mkfs.ext4", "-q", "-F", m_image}, &errors) ||
-                !runProcess({"mount", "-o", "loop", m_image, m_point}, &errors))
+            if (!stowletbench::runProcess({"truncate", "-s", "1G", m_image}, &errors) ||
+                !stowletbench::runProcess({"mkfs.ext4", "-q", "-F", m_image}, &errors) ||
+                !stowletbench::runProcess({"mount", "-o", "loop", m_image, m_point}, &errors))
                 m_refusal = errors.empty() ? "mounting an ext4 image failed" : errors;
         }
         if (!m_refusal.empty())
             return;
         m_mounted = true;
-        runProcess({"cp", "-a", generated().root().toStdString(), templateRoot()});
-        runProcess({"sync"});
+        stowletbench::runProcess({"cp", "-a", generated().root().toStdString(), templateRoot()});
+        stowletbench::runProcess({"sync"});
     }
     ~Disk() {
         if (m_mounted)
@@ -112,10 +76,10 @@ public:
 
     // A source tree as the template holds it, no destination, everything on the medium.
     void reset() const {
-        runProcess({"rm", "-rf", source(), dest()});
-        runProcess({"cp", "-a", templateRoot(), source()});
-        runProcess({"mkdir", dest()});
-        runProcess({"sync"});
+        stowletbench::runProcess({"rm", "-rf", source(), dest()});
+        stowletbench::runProcess({"cp", "-a", templateRoot(), source()});
+        stowletbench::runProcess({"mkdir", dest()});
+        stowletbench::runProcess({"sync"});
     }
 
 private:
@@ -131,7 +95,9 @@ Disk& disk(const std::string& kind) {
     return *d;
 }
 
-void program(benchmark::State& state, std::string kind, std::string mode) {
+// Each repetition starts from the template's tree, made outside the time measured.
+void measure(benchmark::State& state, const std::string& kind,
+             const std::function<bool(const Disk&)>& work) {
     const Disk& d = disk(kind);
     if (!d.refusal().empty()) {
         state.SkipWithError(d.refusal().c_str());
@@ -141,35 +107,30 @@ void program(benchmark::State& state, std::string kind, std::string mode) {
         state.PauseTiming();
         d.reset();
         state.ResumeTiming();
-        if (!runProcess({STOWLET_TRANSFER_PROBE, mode, d.source() + "/favorite.idx",
-                         d.dest() + "/favorite.idx"})) {
+        if (!work(d)) {
             state.SkipWithError("the run failed");
             break;
         }
     }
 }
 
+void program(benchmark::State& state, std::string kind, std::string mode) {
+    measure(state, kind, [&](const Disk& d) {
+        return stowletbench::runProcess({STOWLET_TRANSFER_PROBE, mode, d.source() + "/favorite.idx",
+                                         d.dest() + "/favorite.idx"});
+    });
+}
+
 // What a user would type for the same result: the copy, and for a move the flush and the
 // removal of the source.
 void baseline(benchmark::State& state, std::string kind, std::string mode) {
-    const Disk& d = disk(kind);
-    if (!d.refusal().empty()) {
-        state.SkipWithError(d.refusal().c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        d.reset();
-        state.ResumeTiming();
+    measure(state, kind, [&](const Disk& d) {
         const std::string from = d.source() + "/log";
-        bool ok = runProcess({"cp", "-a", from, d.dest() + "/log"});
-        if (mode == "move")
-            ok = ok && runProcess({"sync"}) && runProcess({"rm", "-r", from});
-        if (!ok) {
-            state.SkipWithError("the tools failed");
-            break;
-        }
-    }
+        if (!stowletbench::runProcess({"cp", "-a", from, d.dest() + "/log"}))
+            return false;
+        return mode != "move" ||
+               (stowletbench::runProcess({"sync"}) && stowletbench::runProcess({"rm", "-r", from}));
+    });
 }
 
 } // namespace

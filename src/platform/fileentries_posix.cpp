@@ -81,18 +81,6 @@ std::optional<EntryState> entryState(const QString& path) {
     return state;
 }
 
-std::optional<EntryKind> entryKind(const QString& path) {
-    const std::optional<EntryState> state = entryState(path);
-    return state ? std::optional(state->kind) : std::nullopt;
-}
-
-std::optional<int> attributeWord(const QString& path) {
-    const std::optional<EntryState> state = entryState(path);
-    if (!state || state->kind == EntryKind::Missing)
-        return std::nullopt;
-    return state->attributes;
-}
-
 bool makeFolder(const QString& path) {
     const QByteArray name = native(path);
     if (::mkdir(name.constData(), 0777) == 0)

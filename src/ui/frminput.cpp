@@ -1,7 +1,7 @@
 #include "frminput.h"
 
-#include "numerickeyinput.h"
 #include "logstore/twips.h"
+#include "numerickeyinput.h"
 #include "windowsystem.h"
 
 #include <QDialog>

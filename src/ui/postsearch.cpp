@@ -1,58 +1,33 @@
 #include "postsearch.h"
 
-PostSearch::PostSearch(QObject* parent) : QObject(parent) {}
+#include "workerthread.h"
 
-PostSearch::~PostSearch() {
-    abandon();
+#include <memory>
+
+PostSearch::PostSearch(QObject* parent) : QObject(parent), m_worker(new WorkerThread(this)) {
+    connect(m_worker, &WorkerThread::progress, this, &PostSearch::progress);
 }
 
 void PostSearch::start(search::Start start, const QString& logRoot) {
-    if (m_running)
-        return;
-    join();
-    m_running = true;
-    m_cancel = false;
-    const unsigned generation = ++m_generation;
-    m_thread = std::thread([this, generation, start = std::move(start), logRoot, read = m_read] {
+    m_worker->start([this, start = std::move(start), logRoot, read = m_read](
+                        const WorkerThread::Progress& progress, const std::atomic<bool>& stop) {
         search::LogOptions options;
-        options.cancel = &m_cancel;
+        options.cancel = &stop;
         options.read = read;
-        options.progress = [this, generation](int done, int total) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, done, total] {
-                    if (m_running && generation == m_generation)
-                        Q_EMIT progress(done, total);
-                },
-                Qt::QueuedConnection);
-        };
+        options.progress = progress;
         auto outcome = std::make_shared<search::Outcome>(search::finish(start, logRoot, options));
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, outcome] {
-                if (!m_running || generation != m_generation)
-                    return;
-                join();
-                m_running = false;
-                Q_EMIT finished(*outcome);
-            },
-            Qt::QueuedConnection);
+        return [this, outcome] { Q_EMIT finished(*outcome); };
     });
 }
 
 void PostSearch::cancel() {
-    if (m_running)
-        m_cancel = true;
+    m_worker->stop();
 }
 
 void PostSearch::abandon() {
-    m_cancel = true;
-    ++m_generation;
-    join();
-    m_running = false;
+    m_worker->abandon();
 }
 
-void PostSearch::join() {
-    if (m_thread.joinable())
-        m_thread.join();
+bool PostSearch::isRunning() const {
+    return m_worker->isRunning();
 }

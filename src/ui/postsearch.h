@@ -4,20 +4,15 @@
 
 #include <QObject>
 
-#include <atomic>
-#include <memory>
-#include <thread>
+class WorkerThread;
 
-// A search that reads logs, run on a thread of its own so that the window stays responsive
-// while the logs are read. Progress and the outcome come back as signals on the window's
-// thread.
+// A search that reads logs, run on a worker thread so that the window stays responsive while
+// the logs are read. Progress and the outcome come back as signals on the window's thread.
 class PostSearch : public QObject {
     Q_OBJECT
 
 public:
     explicit PostSearch(QObject* parent = nullptr);
-    // Stops a search still running and waits for it.
-    ~PostSearch() override;
 
     // Runs the rest of a begun search; ignored while one runs.
     void start(search::Start start, const QString& logRoot);
@@ -25,7 +20,7 @@ public:
     void cancel();
     // Stops the running search and waits for its end; its outcome is dropped.
     void abandon();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
 
     // How logs are read; tests put a slow or counting reader here.
     void setReader(search::PostReader read) { m_read = std::move(read); }
@@ -35,11 +30,6 @@ Q_SIGNALS:
     void finished(const search::Outcome& outcome);
 
 private:
-    void join();
-
-    std::thread m_thread;
-    std::atomic<bool> m_cancel{false};
-    bool m_running = false;
-    unsigned m_generation = 0; // an outcome of an abandoned search is not reported
+    WorkerThread* m_worker;
     search::PostReader m_read;
 };

@@ -30,41 +30,25 @@ struct ChildResult {
     QByteArray output;
 };
 
-// Runs the move child over the trees; killAfter 0 lets it finish. With cutPowerOf, the child
-// cuts the power of the file system there instead of only dying.
-ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killAfter,
-                     const QByteArray& cutPowerOf = QByteArray()) {
-    QByteArrayList args{STOWLET_MOVE_CHILD, QFile::encodeName(trees.logRoot()),
-                        QFile::encodeName(trees.listPath()), "3"};
-    for (const Thread& t : threads)
-        args.append(t.relative.toLatin1());
+// Runs a program to its end, with one of its output streams (1 or 2) in a file that is read
+// back.
+ChildResult runProgram(QByteArrayList args, QByteArrayList env, int stream,
+                       const QString& outputPath) {
     std::vector<char*> argv;
     for (QByteArray& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    QByteArrayList env;
-    for (char** e = environ; *e; ++e) {
-        if (!QByteArray(*e).startsWith("STOWLET_TEST_KILL_AFTER=") &&
-            !QByteArray(*e).startsWith("STOWLET_TEST_CUT_POWER="))
-            env.append(*e);
-    }
-    if (killAfter > 0)
-        env.append("STOWLET_TEST_KILL_AFTER=" + QByteArray::number(killAfter));
-    if (!cutPowerOf.isEmpty())
-        env.append("STOWLET_TEST_CUT_POWER=" + cutPowerOf);
     std::vector<char*> envp;
     for (QByteArray& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-
-    const QString outPath = trees.root() + QStringLiteral("/child.out");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, QFile::encodeName(outPath).constData(),
+    posix_spawn_file_actions_addopen(&actions, stream, QFile::encodeName(outputPath).constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     ChildResult result;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return result;
@@ -73,8 +57,35 @@ ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killA
     }
     result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = readBytes(outPath);
+    result.output = readBytes(outputPath);
     return result;
+}
+
+// This process's environment without the variables the move child takes.
+QByteArrayList plainEnvironment() {
+    QByteArrayList env;
+    for (char** e = environ; *e; ++e) {
+        if (!QByteArray(*e).startsWith("STOWLET_TEST_KILL_AFTER=") &&
+            !QByteArray(*e).startsWith("STOWLET_TEST_CUT_POWER="))
+            env.append(*e);
+    }
+    return env;
+}
+
+// Runs the move child over the trees; killAfter 0 lets it finish. With cutPowerOf, the child
+// cuts the power of the file system there instead of only dying.
+ChildResult runChild(const Trees& trees, const QList<Thread>& threads, int killAfter,
+                     const QByteArray& cutPowerOf = QByteArray()) {
+    QByteArrayList args{STOWLET_MOVE_CHILD, QFile::encodeName(trees.logRoot()),
+                        QFile::encodeName(trees.listPath()), "3"};
+    for (const Thread& t : threads)
+        args.append(t.relative.toLatin1());
+    QByteArrayList env = plainEnvironment();
+    if (killAfter > 0)
+        env.append("STOWLET_TEST_KILL_AFTER=" + QByteArray::number(killAfter));
+    if (!cutPowerOf.isEmpty())
+        env.append("STOWLET_TEST_CUT_POWER=" + cutPowerOf);
+    return runProgram(args, env, 1, trees.root() + QStringLiteral("/child.out"));
 }
 
 constexpr int threadCount = 8;
@@ -217,27 +228,12 @@ private:
         return m_mounted;
     }
     bool run(const QByteArrayList& command) {
-        QByteArrayList args = command;
-        std::vector<char*> argv;
-        for (QByteArray& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const QString errors = m_dir.path() + QStringLiteral("/errors");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, QFile::encodeName(errors).constData(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const bool spawned =
-            posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        const bool ok = spawned && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-                        WEXITSTATUS(status) == 0;
-        if (!ok)
+        const ChildResult done =
+            runProgram(command, plainEnvironment(), 2, m_dir.path() + QStringLiteral("/errors"));
+        if (done.exitCode != 0)
             m_refusal = QString::fromLatin1(command.join(' ')) + QStringLiteral(": ") +
-                        QString::fromLocal8Bit(readBytes(errors)).trimmed();
-        return ok;
+                        QString::fromLocal8Bit(done.output).trimmed();
+        return done.exitCode == 0;
     }
 
     QTemporaryDir m_dir;

@@ -23,6 +23,11 @@ constexpr int groupSize = 3;
 const QStringList ways{QStringLiteral("replace"), QStringLiteral("swap"), QStringLiteral("away"),
                        QStringLiteral("remove"), QStringLiteral("recreate")};
 
+// Why a deletion of the list could not be noticed here, or nothing.
+QString whyTheRunCannotTell(const QString& how, const QString& folder) {
+    return how == u"remove" || how == u"recreate" ? deletionWhileOpenShows(folder) : QString();
+}
+
 QStringList writerArguments(const QString& how, const QString& list, int delayMs = -1) {
     QStringList args{how, list};
     if (delayMs >= 0)
@@ -136,8 +141,7 @@ void TestSecondWriter::atAMomentOfTheMove() {
     QFETCH(bool, noticed);
     Move m;
     const QString list = m.s.trees.listPath();
-    if (how == u"remove" || how == u"recreate")
-        TESTSYSTEM_MADE_OR_SKIP(deletionWhileOpenShows(m.s.trees.destFolder()));
+    TESTSYSTEM_MADE_OR_SKIP(whyTheRunCannotTell(how, m.s.trees.destFolder()));
     QString refused;
     int touchedAt = 0;
     m.s.ops.afterEach = [&] {
@@ -190,8 +194,7 @@ void TestSecondWriter::whileTheMoveGoesOn() {
     QFETCH(int, delayMs);
     Move m;
     const QString list = m.s.trees.listPath();
-    if (how == u"remove" || how == u"recreate")
-        TESTSYSTEM_MADE_OR_SKIP(deletionWhileOpenShows(m.s.trees.destFolder()));
+    TESTSYSTEM_MADE_OR_SKIP(whyTheRunCannotTell(how, m.s.trees.destFolder()));
     QProcess writer;
     writer.start(QStringLiteral(STOWLET_LIST_WRITER), writerArguments(how, list, delayMs));
     QVERIFY(writer.waitForStarted());
