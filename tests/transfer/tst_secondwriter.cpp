@@ -125,11 +125,16 @@ void TestSecondWriter::atAMomentOfTheMove_data() {
             QVERIFY2(n > 0, moment);
             QTest::addRow("%s, %s", qPrintable(how), moment) << how << n << true;
         }
-        // Only after the run's last look may the other program go unnoticed.
+        QTest::addRow("%s, before the list is opened", qPrintable(how))
+            << how << nthStep(t, QStringLiteral("openList"), 1) - 1 << false;
+        // Before the run opens the list, it takes whatever is there then; only after its last
+        // look may the other program go unnoticed.
         const int n = 1 + static_cast<int>(QRandomGenerator::global()->bounded(t.size() - 1));
+        const bool noticed =
+            n >= nthStep(t, QStringLiteral("openList"), 1) && n < lastStep(t, check);
         QTest::addRow("%s, random: after %s (%d)", qPrintable(how),
                       qPrintable(t[n - 1].section(u' ', 0, 0)), n)
-            << how << n << (n < lastStep(t, check));
+            << how << n << noticed;
     }
 }
 
@@ -157,9 +162,12 @@ void TestSecondWriter::atAMomentOfTheMove() {
     QVERIFY(touchedAt > 0);
     const QStringList& trace = m.s.ops.trace;
     checkNoDeletionAfterTheTakeOver(trace);
-    // After the run's last look at the list, what the other program does is its own affair.
+    // Before the run opened the list or after its last look at it, what the other program does
+    // is its own affair.
     if (!noticed) {
         QCOMPARE(outcome.errorMemory, 0);
+        if (touchedAt < nthStep(trace, QStringLiteral("openList"), 1))
+            checkNothingLost(m.threads, m.s.trees.logRoot(), m.s.trees.destLogRoot(), list);
         return;
     }
     // Whenever a check came after the other program, the run says so and never that it is
