@@ -6,9 +6,10 @@
 #   bash scripts/windows.sh STAGE...   only these stages (and the Qt/ICU cache if missing):
 #     deps        packages, then Qt and ICU for Windows into the cache
 #     build       cross-build Stowlet into build/windows
-#     test        build, the whole suite under Wine, then the zip and its start from an
-#                 empty Wine prefix (what CI runs)
+#     test        build, the whole suite under Wine, then the zip, its start from an empty
+#                 Wine prefix and stowlet.exe driven on a desktop with openbox (what CI runs)
 #     zip         build, then dist/stowlet-windows-x64.zip and its start
+#     desktop     zip, then stowlet.exe driven on a desktop with openbox
 #     screenshot  zip, then dist/stowlet-windows.png and -popup.png of the sample store
 #
 # Qt and ICU are built once per machine into ${STOWLET_WINDOWS_CACHE:-/var/cache/stowlet-windows},
@@ -17,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/lib/packages.sh
+. scripts/lib/wine-desktop.sh
 
 jobs=${STOWLET_WINDOWS_JOBS:-$(nproc)}
 # Beside the system's caches; a user who may not write there keeps it in their own.
@@ -45,12 +47,25 @@ end() {
     current_stage=
 }
 
-# ---- recipe begin: changing anything up to "recipe end" rebuilds the Qt/ICU cache ----
+# ---- icu recipe begin: changing anything up to "icu recipe end" (or scripts/lib/icu-data.txt) rebuilds ICU ----
 
 icu_host_options=(--disable-tests --disable-samples)
+# For Windows only the two libraries Stowlet calls (the host build's tools make the data), and
+# in them only the services it uses: conversion, transliteration and normalization, none of
+# collation, formatting, break iteration, regular expressions or IDNA.
 icu_cross_options=(--host=x86_64-w64-mingw32 --enable-shared --disable-static
-    --disable-tests --disable-samples
-    CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix)
+    --disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex
+    --disable-tools
+    CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix
+    "CPPFLAGS=-DUCONFIG_NO_COLLATION=1 -DUCONFIG_NO_FORMATTING=1 -DUCONFIG_NO_BREAK_ITERATION=1 -DUCONFIG_NO_REGULAR_EXPRESSIONS=1 -DUCONFIG_NO_IDNA=1")
+# The items of ICU's prebuilt data package that are kept (Debian's source has no data sources
+# to filter, only the package).
+icu_data_keep=$root/scripts/lib/icu-data.txt
+
+# ---- icu recipe end ----
+
+# ---- qt recipe begin: changing anything up to "qt recipe end" rebuilds Qt ----
+# Qt is built without ICU, so ICU's recipe does not touch it.
 
 # Only what Stowlet uses: Core, Gui, Widgets, Network and Test, no OpenGL, host tools from
 # Debian's qt6-base-dev-tools. Debian's source has no wintab, hence no tablet events.
@@ -75,7 +90,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 EOF
 }
 
-# ---- recipe end ----
+# ---- qt recipe end ----
 
 # logged LOG CMD... : runs a build step with its output in a log, shown only when it fails.
 logged() {
@@ -88,12 +103,48 @@ logged() {
     fi
 }
 
+# icu_data_removals PACKAGE ICUPKG...: the items of the data package that icu-data.txt does
+# not keep.
+icu_data_removals() {
+    local package=$1
+    shift
+    local patterns=() line
+    while read -r line; do
+        line=${line%%#*}
+        line=${line//[[:space:]]/}
+        [ -n "$line" ] && patterns+=("$line")
+    done <"$icu_data_keep"
+    local item pattern kept
+    while read -r item; do
+        kept=
+        for pattern in "${patterns[@]}"; do
+            # shellcheck disable=SC2053 # the pattern is a glob
+            if [[ $item == $pattern ]]; then
+                kept=1
+                break
+            fi
+        done
+        [ -z "$kept" ] && echo "$item"
+    done < <("$@" -l "$package")
+}
+
 # build_icu SRC WORK PREFIX DESTDIR
 build_icu() {
     local src=$1/source work=$2 prefix=$3 destdir=$4
     mkdir -p "$work/host" "$work/cross"
     (cd "$work/host" && logged configure.log "$src/configure" "${icu_host_options[@]}" &&
         logged make.log make -j"$jobs")
+    # The host tools are built now; the Windows data library is made from the trimmed package.
+    local package
+    package=$(find "$src/data/in" -maxdepth 1 -name 'icudt*l.dat' | head -1)
+    local icupkg=(env LD_LIBRARY_PATH="$work/host/lib" "$work/host/bin/icupkg")
+    icu_data_removals "$package" "${icupkg[@]}" >"$work/icu-data-removed.txt"
+    # The package's name inside comes from the output's file name, which must stay the same.
+    mkdir -p "$work/trimmed"
+    logged "$work/icupkg.log" "${icupkg[@]}" -r "$work/icu-data-removed.txt" "$package" \
+        "$work/trimmed/$(basename "$package")"
+    mv "$work/trimmed/$(basename "$package")" "$package"
+    echo "ICU data: $("${icupkg[@]}" -l "$package" | wc -l) items kept, $(wc -l <"$work/icu-data-removed.txt") removed"
     (cd "$work/cross" && logged configure.log "$src/configure" "${icu_cross_options[@]}" \
         --with-cross-build="$work/host" --prefix="$prefix" &&
         logged make.log make -j"$jobs" && logged install.log make install DESTDIR="$destdir")
@@ -111,24 +162,25 @@ build_qt() {
     logged "$work/install.log" env DESTDIR="$destdir" cmake --install "$work"
 }
 
+# recipe_hash NAME: a hash of that recipe's part of this script, and of the files it names.
 recipe_hash() {
-    sed -n '/^# ---- recipe begin/,/^# ---- recipe end/p' "$root/scripts/windows.sh" |
-        sha256sum | cut -c1-12
+    {
+        sed -n "/^# ---- $1 recipe begin/,/^# ---- $1 recipe end/p" "$root/scripts/windows.sh"
+        if [ "$1" = icu ]; then cat "$icu_data_keep"; fi
+    } | sha256sum | cut -c1-12
 }
 
 source_version() {
     dpkg-query -W -f='${source:Version}' "$1"
 }
 
-# Sets qt_prefix and icu_prefix to the cache entry for this machine's versions and recipe.
+# Sets qt_prefix and icu_prefix to the cache entries for this machine's versions and recipes:
+# one entry each, so that a change to ICU's recipe leaves the Qt build alone.
 locate_cache() {
-    local qt_version icu_version
-    qt_version=$(source_version qt6-base-dev-tools)
-    icu_version=$(source_version libicu-dev)
-    cache_key="qt${qt_version}-icu${icu_version}-$(recipe_hash)"
-    cache_dir=$cache_root/$cache_key
-    qt_prefix=$cache_dir/qt
-    icu_prefix=$cache_dir/icu
+    qt_key="qt${qt_version:=$(source_version qt6-base-dev-tools)}-$(recipe_hash qt)"
+    icu_key="icu${icu_version:=$(source_version libicu-dev)}-$(recipe_hash icu)"
+    qt_prefix=$cache_root/$qt_key/qt
+    icu_prefix=$cache_root/$icu_key/icu
 }
 
 ensure_deb_src() {
@@ -156,50 +208,59 @@ stage_packages() {
 
 stage_cache() {
     locate_cache
-    if [ -f "$cache_dir/complete" ]; then
-        echo "== Qt and ICU for Windows: cached in $cache_dir"
+    build_cached qt qt6-base-dev-tools "$qt_key" "$qt_prefix" build_qt
+    build_cached icu libicu-dev "$icu_key" "$icu_prefix" build_icu
+}
+
+# build_cached NAME PACKAGE KEY PREFIX BUILDER: builds NAME from the Debian source of PACKAGE's
+# version into the cache entry KEY (installed as PREFIX), unless it is there already.
+build_cached() {
+    local name=$1 package=$2 key=$3 prefix=$4 builder=$5
+    local entry=$cache_root/$key
+    if [ -f "$entry/complete" ]; then
+        echo "== $name for Windows: cached in $entry"
         return 0
     fi
     mkdir -p "$cache_root"
     # Builds that failed or were stopped long ago.
     find "$cache_root" -maxdepth 1 -name '*.partial.*' -mmin +720 -exec rm -rf {} + 2>/dev/null || true
     local tmp
-    tmp=$(mktemp -d "$cache_root/$cache_key.partial.XXXXXX")
-    # Both are configured for their final prefixes and installed under $tmp/root, which is
-    # renamed into place only when everything is there.
+    tmp=$(mktemp -d "$cache_root/$key.partial.XXXXXX")
+    # Configured for its final prefix and installed under $tmp/root, which is renamed into
+    # place only when everything is there.
     local work=$tmp/work
     mkdir -p "$work"
 
-    begin sources
+    begin "$name sources"
     ensure_deb_src
-    (cd "$work" && apt-get source -q "qt6-base=$(source_version qt6-base-dev-tools)" \
-        "icu=$(source_version libicu-dev)" >sources.log 2>&1) ||
-        { cat "$work/sources.log" >&2; false; }
+    local source_name
+    source_name=$(dpkg-query -W -f='${source:Package}' "$package")
+    (cd "$work" && apt-get source -q "$source_name=$(source_version "$package")" \
+        >sources.log 2>&1) || { cat "$work/sources.log" >&2; false; }
     end
 
-    local qt_src icu_src
-    qt_src=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
-    icu_src=$(find "$work" -maxdepth 1 -type d -name 'icu-*' | head -1)
-
-    begin icu
-    build_icu "$icu_src" "$work/icu-build" "$icu_prefix" "$tmp/root"
+    local src
+    src=$(find "$work" -maxdepth 1 -type d -name "$source_name-*" | head -1)
+    begin "$name"
+    "$builder" "$src" "$work/build" "$prefix" "$tmp/root"
     end
 
-    begin qtbase
-    build_qt "$qt_src" "$work/qt-build" "$qt_prefix" "$tmp/root"
-    end
-
-    touch "$tmp/root$cache_dir/complete"
-    if ! mv -T "$tmp/root$cache_dir" "$cache_dir" 2>/dev/null; then
-        echo "Another run completed $cache_dir first; using it"
+    touch "$tmp/root$entry/complete"
+    if ! mv -T "$tmp/root$entry" "$entry" 2>/dev/null; then
+        echo "Another run completed $entry first; using it"
     fi
     rm -rf "$tmp"
-    echo "== Qt and ICU for Windows: built into $cache_dir"
+    echo "== $name for Windows: built into $entry"
 }
 
 stage_build() {
     locate_cache
     begin build
+    # A build configured against other cache entries keeps their paths in its cache.
+    if [ -f "$build/CMakeCache.txt" ] &&
+        ! grep -qx "STOWLET_WINDOWS_PREFIXES:STRING=$qt_prefix;$icu_prefix" "$build/CMakeCache.txt"; then
+        rm -f "$build/CMakeCache.txt"
+    fi
     cmake -S "$root" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
         -DSTOWLET_WINDOWS_PREFIXES="$qt_prefix;$icu_prefix" \
@@ -214,7 +275,8 @@ winpath() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
-# wine_session PREFIX: a fresh prefix with a persistent wineserver, set up for headless runs.
+# wine_session PREFIX [managed]: a fresh prefix with a persistent wineserver, set up for
+# headless runs; with managed, a window manager places and decorates the windows.
 wine_session() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     rm -rf "$WINEPREFIX"
@@ -230,11 +292,13 @@ wine_session() {
     for font in ipagp ipag; do
         cp "/usr/share/fonts/opentype/ipafont-gothic/$font.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
     done
-    cat >"$WINEPREFIX/stowlet.reg" <<'EOF'
+    local managed='"Managed"="N"'
+    [ "${2:-}" = managed ] && managed='"Managed"="Y"'
+    cat >"$WINEPREFIX/stowlet.reg" <<EOF
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
+$managed
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\Fonts]
 "IPAPGothic (TrueType)"="ipagp.ttf"
@@ -273,6 +337,34 @@ start_xvfb() {
 stop_xvfb() {
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=
+}
+
+# start_openbox DIR: openbox on DISPLAY, its settings in DIR; returns once it manages windows.
+start_openbox() {
+    rm -f "$1/openbox-ready"
+    XDG_CONFIG_HOME=$1 XDG_CACHE_HOME=$1 openbox --sm-disable --startup "touch $1/openbox-ready" \
+        >/dev/null 2>&1 &
+    openbox_pid=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -e "$1/openbox-ready" ] && return 0
+        sleep 0.1
+    done
+    echo "openbox does not start" >&2
+    return 1
+}
+
+stop_openbox() {
+    [ -n "${openbox_pid:-}" ] && kill "$openbox_pid" 2>/dev/null || true
+    openbox_pid=
+}
+
+# The Japanese locale the desktop test runs Wine in, made where it is missing.
+ensure_japanese_locale() {
+    locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 }
 
 stage_test() {
@@ -340,7 +432,17 @@ stage_zip() {
     rm -f "$dist/stowlet-windows-x64.zip"
     # UTF-8 names, flagged as such, so that 読んでね.txt keeps its name.
     (cd "$build/zip" && LC_ALL=C.UTF-8 zip -qr -X "$dist/stowlet-windows-x64.zip" stowlet)
-    ls -l "$dist/stowlet-windows-x64.zip"
+    echo "zip: $(stat -c %s "$dist/stowlet-windows-x64.zip") bytes, unpacked $(du -sb "$stage" | cut -f1) bytes"
+    # Explorer shows the program's icon and version information from these resources.
+    local resources
+    resources=$(wrestool -l "$stage/stowlet.exe")
+    if ! grep -q -- '--type=14 ' <<<"$resources" || ! grep -q -- '--type=16 ' <<<"$resources" ||
+        ! strings -el "$stage/stowlet.exe" | grep -qx 'stowlet.exe'; then
+        echo "stowlet.exe lacks its icon or version resource:" >&2
+        echo "$resources" >&2
+        return 1
+    fi
+    echo "stowlet.exe: icon and version resources"
     end
     stage_zip_start
 }
@@ -426,17 +528,22 @@ run_stage() {
         run_stage build
         stage_test
         stage_zip
+        stage_desktop
         ;;
     zip)
         run_stage build
         stage_zip
+        ;;
+    desktop)
+        run_stage zip
+        stage_desktop
         ;;
     screenshot)
         run_stage zip
         stage_screenshot
         ;;
     *)
-        echo "Unknown stage: $1 (deps, build, test, zip, screenshot)" >&2
+        echo "Unknown stage: $1 (deps, build, test, zip, desktop, screenshot)" >&2
         exit 2
         ;;
     esac
@@ -449,6 +556,7 @@ if [ $# -eq 0 ]; then
     stage_build
     stage_test
     stage_zip
+    stage_desktop
     stage_screenshot
 else
     for s in "$@"; do

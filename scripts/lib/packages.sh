@@ -14,10 +14,12 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb rsync ripgrep e2fsprogs)
 # drawn for), a second Japanese font behind it, and Qt's own texts in Japanese.
 RUN_PACKAGES=(fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n)
 # The Windows build (scripts/windows.sh): cross compilers, Wine for the tests, dpkg-dev for
-# Debian's Qt and ICU sources, Qt's Japanese texts and IPA P Gothic for the zip and its tests.
+# Debian's Qt and ICU sources, Qt's Japanese texts and IPA P Gothic for the zip and its tests,
+# openbox, the Japanese locale and xdotool for the desktop test, icoutils to read the
+# executable's resources.
 WINDOWS_PACKAGES=(mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine64 wine
-    ninja-build dpkg-dev xvfb xauth xdotool imagemagick zip unzip qt6-translations-l10n
-    fonts-ipafont-gothic)
+    ninja-build dpkg-dev xvfb xauth xdotool openbox locales imagemagick zip unzip
+    qt6-translations-l10n fonts-ipafont-gothic icoutils)
 
 # ensure_packages PKG... : installs those of PKG that are not installed yet.
 ensure_packages() {

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QUrl>
+#include <QtGlobal>
 
 class QWindow;
 
@@ -22,8 +23,9 @@ bool openWebAddress(const QUrl& address);
 // The system's default sound.
 void beep();
 
-// Lets the instance this start hands over to bring its own window to the front.
-void allowHandoverToFront();
+// Lets the running instance this start hands over to, process pid, bring its own window to
+// the front.
+void allowHandoverToFront(qint64 pid);
 
 // Makes a shown window the one the user works in, as far as the system allows it (Windows
 // does once the start that handed over has allowed it).

@@ -22,7 +22,7 @@ void beep() {
     QApplication::beep();
 }
 
-void allowHandoverToFront() {}
+void allowHandoverToFront(qint64) {}
 
 void bringToFront(QWindow*) {}
 

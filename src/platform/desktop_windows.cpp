@@ -54,14 +54,36 @@ void beep() {
     MessageBeep(MB_OK);
 }
 
-void allowHandoverToFront() {
+void allowHandoverToFront(qint64 pid) {
     // Windows lets only the foreground process hand the foreground on; this start is it.
-    AllowSetForegroundWindow(ASFW_ANY);
+    AllowSetForegroundWindow(static_cast<DWORD>(pid));
 }
 
+namespace {
+
+// Under Wine a window manager of the X display, not Windows, decides which window has the
+// keyboard, and it gives it to a window as the window is mapped; asking Windows for the
+// foreground only changes Wine's own idea of it.
+bool underWine() {
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+} // namespace
+
 void bringToFront(QWindow* window) {
-    if (window && nativeWindows() && window->handle())
-        SetForegroundWindow(reinterpret_cast<HWND>(window->winId()));
+    if (!window || !nativeWindows() || !window->handle())
+        return;
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    if (IsIconic(hwnd))
+        ShowWindow(hwnd, SW_RESTORE);
+    if (underWine()) {
+        ShowWindow(hwnd, SW_HIDE);
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    // Allowed by the start that handed over, which held the foreground.
+    SetForegroundWindow(hwnd);
 }
 
 } // namespace platform

@@ -9,11 +9,22 @@
 #include "ui/uifont.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
+// Resources compiled into a static library are registered by hand, outside any namespace.
+static void registerIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
 void prepareJapaneseDesktop(QApplication& app) {
+    registerIcons();
     qttranslations::install(app);
     uifont::apply();
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/stowlet/stowlet-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 int runStowlet(QApplication& app, const std::function<void(Form1&)>& shown) {

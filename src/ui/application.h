@@ -5,7 +5,8 @@
 class Form1;
 class QApplication;
 
-// Japanese for Qt's own texts and the windows' font; once, before any window is made.
+// Japanese for Qt's own texts, the windows' font and Stowlet's icon; once, before any window
+// is made.
 void prepareJapaneseDesktop(QApplication& app);
 
 // Runs Stowlet in app: one instance per user, the main window, the event loop. A start that

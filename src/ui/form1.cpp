@@ -118,9 +118,10 @@ public:
 };
 
 Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
+    // A fixed single border: no maximise box and, on Windows, no sizing frame either.
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_module(module), m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle);
@@ -675,7 +676,7 @@ void Form1::List1_RightPress(int c) {
 }
 
 void Form1::Form1_Activate() {
-    // The window manager's choice as the popup's dialog closed, not the user's: it stays.
+    // The system's choice as the popup opened or its dialog closed, not the user's: it stays.
     if (m_form2->takeActivationBack())
         return;
     m_timer1->stop();

@@ -51,8 +51,8 @@ private:
 
 namespace {
 
-// How long after the search or jump dialog closed an activation of the main window is taken
-// for the window manager's doing.
+// How long after the popup showed, or its search or jump dialog closed, an activation of the
+// main window is taken for the system's doing.
 constexpr int regainMs = 1000;
 
 // Lines are measured with this text: the star, with the kana, kanji, full-width and Latin
@@ -194,6 +194,9 @@ void Form2::Form2_Load() {
     if (m_loading)
         return;
     m_loading = true;
+    // Showing the popup moves the activation about, and an activation of the main window still
+    // under way from the last close may arrive while the page is composed.
+    m_regainUntil = QDeadlineTimer(regainMs);
     m_nav.popupLoaded();
     {
         // A fresh window: the bar at the first post, nothing shown yet.
@@ -250,6 +253,7 @@ bool Form2::LayoutPopup() {
     show();
     // Keys go to the popup.
     activateWindow();
+    m_regainUntil = QDeadlineTimer(regainMs);
     return isOpen();
 }
 
@@ -278,11 +282,14 @@ void Form2::ShowPage(int first) {
 }
 
 bool Form2::takeActivationBack() {
-    const bool regaining = isOpen() && !m_regainUntil.hasExpired();
-    m_regainUntil = QDeadlineTimer(0);
-    if (regaining)
+    if (!isOpen() || m_regainUntil.hasExpired()) {
+        m_regainUntil = QDeadlineTimer(0);
+        return false;
+    }
+    // While it loads, the popup activates itself once it is shown.
+    if (!m_loading)
         activateWindow();
-    return regaining;
+    return true;
 }
 
 void Form2::closePopup() {

@@ -49,10 +49,14 @@ public:
     void closePopup();
     bool isOpen() const { return m_nav.isOpen(); }
 
-    // The main window was activated. Right after the popup's search or jump dialog closed
-    // that is the window manager's choice, not the user's (some hand the focus of a closing
-    // dialog of a tool window to the main window): the popup asks for the activation once
-    // more, stays open and answers true. Otherwise answers false.
+    // The main window was activated. While the popup loads, in the second after it showed
+    // and in the second after its search or jump dialog closed, unless the user has pressed a
+    // key or a button in it since, that is the system's choice, not the user's: showing a
+    // window moves the activation about (Wine hands it back to the main window), an activation
+    // from the last close can arrive late (X without a window manager), and some window
+    // managers hand the focus of a closing dialog of a tool window to the main window. The
+    // popup then asks for the activation again, stays open and answers true. Otherwise answers
+    // false.
     bool takeActivationBack();
 
     // A tick of Timer1: reads the mouse and closes the popup when it has left.
@@ -109,7 +113,7 @@ private:
     QString m_page;
     bool m_measuring = false;
     bool m_loading = false;
-    // Runs from the close of the search or jump dialog until the main window's next
-    // activation, the popup's next key or press, or its close; a second at most.
+    // Runs from the popup's load, its showing or the close of its search or jump dialog until
+    // the popup's next key or press, or its close; a second at most.
     QDeadlineTimer m_regainUntil{0};
 };

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/useridentity.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -12,6 +13,9 @@
 
 namespace {
 
+// The running instance greets each later start with its process id, which the later start
+// needs to let it take the foreground.
+const QByteArray Greeting = QByteArrayLiteral("stowlet ");
 const QByteArray FrontRequest = QByteArrayLiteral("front\n");
 const QByteArray FrontDone = QByteArrayLiteral("ok\n");
 constexpr int WaitMs = 3000;
@@ -59,8 +63,13 @@ bool SingleInstance::askRunningInstance() {
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(WaitMs))
         return false;
-    // The running instance may take the foreground from this start, which holds it now.
-    platform::allowHandoverToFront();
+    while (!socket.canReadLine() && socket.waitForReadyRead(WaitMs)) {
+    }
+    const qint64 pid = runningPid(socket.readLine());
+    // The running instance may take the foreground from this start, which holds it now; only
+    // that process, and only when it said which it is.
+    if (pid > 0)
+        platform::allowHandoverToFront(pid);
     socket.write(FrontRequest);
     if (!socket.waitForBytesWritten(WaitMs))
         return false;
@@ -70,9 +79,19 @@ bool SingleInstance::askRunningInstance() {
     return socket.readLine() == FrontDone;
 }
 
+qint64 SingleInstance::runningPid(const QByteArray& greeting) {
+    if (!greeting.startsWith(Greeting) || !greeting.endsWith('\n'))
+        return 0;
+    bool ok = false;
+    const qint64 pid = greeting.mid(Greeting.size()).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
 void SingleInstance::answer() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        socket->write(Greeting + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        socket->flush();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;

@@ -138,6 +138,7 @@ void TestForm1::startUpState() {
     QCOMPARE(w.form.windowTitle(), QStringLiteral("Stowlet"));
     QCOMPARE(w.form.size(), QSize(628, 455));
     QVERIFY(!w.form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
 
     struct Button {
         const char* name;

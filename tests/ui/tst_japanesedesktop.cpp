@@ -5,6 +5,7 @@
 #include "../common/scriptedprompts.h"
 #include "search/infotext.h"
 #include "search/searchrun.h"
+#include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void longTextScrollsBesideTheOnTopBox();
     void qtTextsAreJapanese();
     void translationsBesideTheProgram();
+    void windowsShowTheIcon();
 };
 
 void TestJapaneseDesktop::initTestCase() {
@@ -180,6 +182,23 @@ void TestJapaneseDesktop::translationsBesideTheProgram() {
                                     {beside.path() + QStringLiteral("/none"), beside.path()}));
     QCOMPARE(qttranslations::folders().first(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+}
+
+void TestJapaneseDesktop::windowsShowTheIcon() {
+    prepareJapaneseDesktop(*qApp);
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (const int size : {16, 32, 48, 256}) {
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        // Drawn, not an empty or missing picture: opaque in the middle.
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(image.pixelColor(size / 2, size / 2).alpha(), 255);
+    }
+    Module1 module;
+    ScriptedPrompts prompts;
+    Form1 form(module, prompts);
+    QCOMPARE(form.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 QTEST_MAIN(TestJapaneseDesktop)

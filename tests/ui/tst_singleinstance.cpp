@@ -21,6 +21,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void laterStartHandsOverAndEnds();
+    void runningInstanceGreetsWithItsProcessId();
     void socketOfACrashedInstanceIsTakenOver();
 
 private:
@@ -63,6 +64,19 @@ void TestSingleInstance::laterStartHandsOverAndEnds() {
     SingleInstance first;
     QVERIFY(first.start());
     startSecond(first);
+}
+
+void TestSingleInstance::runningInstanceGreetsWithItsProcessId() {
+    SingleInstance first;
+    QVERIFY(first.start());
+    QLocalSocket later;
+    later.connectToServer(SingleInstance::serverName());
+    QVERIFY(later.waitForConnected(5000));
+    QTRY_VERIFY(later.canReadLine());
+    QCOMPARE(SingleInstance::runningPid(later.readLine()), QCoreApplication::applicationPid());
+    // Only a whole greeting names a process that may take the foreground.
+    for (const char* line : {"stowlet 12", "stowlet x\n", "stowlet -4\n", "ok\n", ""})
+        QCOMPARE(SingleInstance::runningPid(line), 0);
 }
 
 void TestSingleInstance::socketOfACrashedInstanceIsTakenOver() {

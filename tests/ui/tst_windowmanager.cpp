@@ -30,12 +30,24 @@ namespace {
 
 constexpr int timeoutMs = 15000;
 
-// One thread of 80 posts with Japanese bodies; post 30 holds the word "needle".
+constexpr int threadCount = 8;
+
+// Eight threads. The first result (the last favorite line) has 80 posts with Japanese bodies,
+// post 30 holding the word "needle"; the seven others have three posts each.
 class Store : public StoreFixture {
 public:
     Store() {
+        QList<QByteArray> favorites;
+        for (int t = 1; t < threadCount; ++t)
+            favorites.append(thread(QByteArray::number(300 + t), 3));
+        favorites.append(thread("300", 80));
+        writeFavorite(favorites);
+    }
+
+private:
+    QByteArray thread(const QByteArray& key, int posts) {
         QByteArray log;
-        for (int i = 1; i <= 80; ++i) {
+        for (int i = 1; i <= posts; ++i) {
             log += "\x96\xbc\x96\xb3\x82\xb5,,2024/05/01,"; // 名無し
             log +=
                 "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x96\x7b\x95\xb6\x82\xc5\x82\xb7"; // 日本語の本文です
@@ -44,10 +56,12 @@ public:
                 log += " needle";
             log += "\r\n";
         }
-        writeFile(logRoot() + QStringLiteral("/srv.example.jp/board/300.dat"), log);
-        writeFavorite({addIndex(
-            "srv.example.jp", "board", "300",
-            indexLine({{3, "thread"}, {4, "srv.example.jp"}, {5, "board"}, {6, "300"}}))});
+        writeFile(logRoot() + QStringLiteral("/srv.example.jp/board/") + QString::fromLatin1(key) +
+                      QStringLiteral(".dat"),
+                  log);
+        return addIndex(
+            "srv.example.jp", "board", key,
+            indexLine({{3, "thread " + key}, {4, "srv.example.jp"}, {5, "board"}, {6, key}}));
     }
 };
 
@@ -84,8 +98,10 @@ void shoot(const QString& name) {
 }
 
 bool focused(const QWidget* window) {
-    return window->isVisible() && window->isActiveWindow() &&
-           XSession::focusWindow() == window->winId();
+    // The native window's own id: Qt may have made the window anew since the widget's winId().
+    const QWindow* handle = window->windowHandle();
+    return window->isVisible() && window->isActiveWindow() && handle &&
+           XSession::focusWindow() == handle->winId();
 }
 
 } // namespace
@@ -97,9 +113,14 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void firstPressStaysOpen();
+    void everyPressAfterEscOpens();
+    void mainWindowKeepsItsSize();
     void popupKeepsTheFocusThroughItsDialogs();
 
 private:
+    // Moves the mouse onto result row and presses the right button there.
+    void rightPress(int row);
     // Waits until the popup holds the focus with post on top, and checks that nothing
     // activated the main window meanwhile.
     void settled(int post);
@@ -123,6 +144,7 @@ void TestWindowManager::initTestCase() {
 }
 
 void TestWindowManager::init() {
+    m_hides.count = 0;
     m_store = new Store;
     m_module = new Module1(QStringLiteral("2024/05/01"));
     m_prompts = new PromptsWithInputDialog;
@@ -133,7 +155,7 @@ void TestWindowManager::init() {
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_VERIFY_WITH_TIMEOUT(focused(m_form), timeoutMs);
     listEveryThread(*m_form, *m_prompts, m_store->favoritePath());
-    QCOMPARE(m_form->list1()->count(), 1);
+    QCOMPARE(m_form->list1()->count(), threadCount);
 }
 
 void TestWindowManager::cleanup() {
@@ -157,7 +179,7 @@ void TestWindowManager::settled(int post) {
              qPrintable(popup->text1()->toPlainText().left(40)));
     // The page is shown from its first line.
     QCOMPARE(popup->text1()->verticalScrollBar()->value(), 0);
-    QCOMPARE(m_form->checkedCount(), 1);
+    QCOMPARE(m_form->checkedCount(), threadCount);
     // STOWLET_TEST_SHOTS names a folder that receives a picture of the screen at each step.
     if (const QString shots = qEnvironmentVariable("STOWLET_TEST_SHOTS"); !shots.isEmpty())
         popup->screen()->grabWindow(0).save(QStringLiteral("%1/%2-post%3.png")
@@ -200,13 +222,70 @@ void TestWindowManager::throughDialog(const QString& opener, const QString& capt
     settled(post);
 }
 
-void TestWindowManager::popupKeepsTheFocusThroughItsDialogs() {
+void TestWindowManager::rightPress(int row) {
     QListWidget* list = m_form->list1();
     const QPoint press =
-        list->viewport()->mapToGlobal(list->visualItemRect(list->item(0)).center());
+        list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
     send({QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y())});
     QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), press, timeoutMs);
     send({QStringLiteral("click"), QStringLiteral("3")});
+}
+
+void TestWindowManager::firstPressStaysOpen() {
+    // The popup's own first showing moves the activation about; none of that is the user
+    // activating the main window.
+    rightPress(0);
+    Form2* popup = m_form->form2();
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isOpen() && focused(popup), timeoutMs);
+    popup->installEventFilter(&m_hides);
+    QTest::qWait(1000);
+    popup->removeEventFilter(&m_hides);
+    QCOMPARE(m_hides.count, 0);
+    QVERIFY(popup->isOpen());
+    QVERIFY(focused(popup));
+    QVERIFY(m_form->timer1()->isActive());
+    keys(QStringLiteral("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), timeoutMs);
+}
+
+void TestWindowManager::everyPressAfterEscOpens() {
+    Form2* popup = m_form->form2();
+    for (int k = 0; k < threadCount; ++k) {
+        const int row = (k * 3) % threadCount; // different rows, in no simple order
+        rightPress(row);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            popup->isOpen() && focused(popup),
+            qPrintable(QStringLiteral("press %1, row %2").arg(k + 1).arg(row)), timeoutMs);
+        QCOMPARE(m_form->list1()->currentRow(), row);
+        QTest::qWait(200);
+        QVERIFY2(popup->isOpen(), qPrintable(QStringLiteral("press %1 closed again").arg(k + 1)));
+        keys(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), timeoutMs);
+    }
+}
+
+void TestWindowManager::mainWindowKeepsItsSize() {
+    const QSize size = m_form->size();
+    QCOMPARE(m_form->minimumSize(), size);
+    QCOMPARE(m_form->maximumSize(), size);
+    const QRect frame = m_form->frameGeometry();
+    const QRect client = m_form->geometry();
+    if (frame.top() < client.top()) {
+        // A double click on the title bar maximises a window that may be maximised.
+        const QPoint title(client.center().x(), (frame.top() + client.top()) / 2);
+        send({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y())});
+        send({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+    // Nor does asking for it by program, with or without a window manager to ask.
+    m_form->setWindowState(Qt::WindowMaximized);
+    QTest::qWait(700);
+    QCOMPARE(m_form->size(), size);
+    QCOMPARE(m_form->geometry(), client);
+}
+
+void TestWindowManager::popupKeepsTheFocusThroughItsDialogs() {
+    rightPress(0);
     Form2* popup = m_form->form2();
     QTRY_VERIFY_WITH_TIMEOUT(popup->isOpen() && focused(popup), timeoutMs);
     popup->installEventFilter(&m_hides);
