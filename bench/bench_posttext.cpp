@@ -266,7 +266,7 @@ int searchRun(const QString& word, int threads) {
     search::LogOptions options;
     options.threads = threads;
     const search::Outcome out =
-        search::run(panel, logs().runFavoritePath(), logs().runLogFolder(), {}, options);
+        search::run(panel, logs().runFavoritePath(), logs().runLogFolder(), options);
     return out.message.isEmpty() ? out.table.resultCount() : -1;
 }
 

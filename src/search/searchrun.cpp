@@ -4,7 +4,6 @@
 #include "logstore/favoritelist.h"
 #include "logstore/folding.h"
 #include "logstore/numbers.h"
-#include "logstore/storepaths.h"
 #include "parallelrun.h"
 
 #include <cmath>
@@ -267,78 +266,77 @@ bool readsLogs(const std::vector<PreparedCondition>& conditions) {
     return false;
 }
 
-bool readsLogs(const ConditionPanel& panel) {
-    for (int i = 0; i < ConditionPanel::Count; ++i) {
-        if (panel.condition(i).fieldChoice == ChoicePostText &&
-            (i == 0 || panel.combiner(i) != Combiner::None))
-            return true;
-    }
-    return false;
+namespace {
+
+struct Found {
+    ThreadRecord record;
+    PostHit hit;
+};
+
+// Record k of the walk, which is favorite line count - 1 - k, read through reader; nothing
+// when it does not match, or when a cancel left one of its logs unread.
+std::optional<Found> testRecord(const Start& start, indexline::TreeReader& reader, int k,
+                                PostContext* posts) {
+    const int count = static_cast<int>(start.favoriteLines.size());
+    const int n = count - 1 - k;
+    const std::optional<QByteArrayView> indexLine = reader.firstLineOf(start.favoriteLines[n]);
+    if (!indexLine)
+        return std::nullopt;
+    // The conditions decode only the fields they test; a match is decoded whole.
+    indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
+    if (!matches(start.conditions, fields, posts) || (posts && posts->interrupted))
+        return std::nullopt;
+    return Found{fields.record(), posts ? posts->hit : PostHit{}};
 }
 
-ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
-                           const QStringList& favoriteLines, const QString& logRoot) {
+struct Collected {
     ResultTable table;
-    indexline::TreeReader reader(logRoot);
-    const int count = static_cast<int>(favoriteLines.size());
-    for (int n = count - 1; n >= 0; --n) {
-        const QString& line = favoriteLines[n];
-        const std::optional<QByteArrayView> indexLine = reader.firstLineOf(line);
-        if (!indexLine)
-            continue;
-        // The conditions decode only the fields they test; a match is decoded whole.
-        indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
-        if (matches(conditions, fields))
-            table.append(line, fields.record());
-    }
-    return table;
-}
+    std::vector<PostHit> hits; // one per match, when the run read logs
+    bool cancelled = false;
+    int done = 0; // records tested to their end
+};
 
-Collected collectMatchesReadingLogs(const std::vector<PreparedCondition>& conditions,
-                                    const QStringList& favoriteLines, const QString& logRoot,
-                                    const LogOptions& options) {
-    struct Found {
-        ThreadRecord record;
-        PostHit hit;
-    };
-    const int count = static_cast<int>(favoriteLines.size());
-    // Record k is favorite line count - 1 - k, the order of the plain walk. Each slot is
-    // written by the one worker that tests its record.
+// The walk from the favorite list's last line to its first. Without a post-text condition it
+// runs on this thread with one reader, as the fields alone decide; with one, the records are
+// tested on worker threads and the matches keep the order of the walk. A cancelled walk keeps
+// the matches of the records tested so far.
+Collected collect(const Start& start, const QString& logRoot, const LogOptions& options) {
+    Collected collected;
+    const int count = static_cast<int>(start.favoriteLines.size());
+    const auto lineOf = [&](int k) { return start.favoriteLines[count - 1 - k]; };
+    if (!start.readsLogs) {
+        indexline::TreeReader reader(logRoot);
+        for (int k = 0; k < count; ++k) {
+            if (std::optional<Found> found = testRecord(start, reader, k, nullptr))
+                collected.table.append(lineOf(k), std::move(found->record));
+        }
+        collected.done = count;
+        return collected;
+    }
+    // Each slot is written by the one worker that tests its record.
     std::vector<std::optional<Found>> found(static_cast<size_t>(count));
-    const parallelrun::Test testRecord = [&](int k) -> std::optional<int> {
-        const int n = count - 1 - k;
-        const std::optional<QString> indexPath =
-            storepaths::indexPathOfLine(logRoot, favoriteLines[n]);
-        if (!indexPath)
-            return std::nullopt;
-        const std::optional<QByteArray> indexLine = indexline::readFirstLineBytes(*indexPath);
-        if (!indexLine)
-            return std::nullopt;
-        indexline::LazyFields fields(*indexLine,
-                                     QString::number(favoritelist::entryNumber(count, n)));
+    const parallelrun::Test test = [&](int k) -> std::optional<int> {
+        indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
-        if (!matches(conditions, fields, &posts) || posts.interrupted)
-            return std::nullopt;
-        found[static_cast<size_t>(k)] = Found{fields.record(), posts.hit};
-        return 0;
+        found[static_cast<size_t>(k)] = testRecord(start, reader, k, &posts);
+        return found[static_cast<size_t>(k)] ? std::optional<int>(0) : std::nullopt;
     };
     parallelrun::Options run;
     run.threads = options.threads;
     run.progress = options.progress;
     run.cancel = options.cancel;
-    const parallelrun::Outcome out = parallelrun::run(count, testRecord, run);
-
-    Collected collected;
+    const parallelrun::Outcome out = parallelrun::run(count, test, run);
     for (const parallelrun::Match& m : out.matches) {
         Found& f = *found[static_cast<size_t>(m.index)];
-        collected.table.append(favoriteLines[count - 1 - m.index], std::move(f.record));
+        collected.table.append(lineOf(m.index), std::move(f.record));
         collected.hits.push_back(std::move(f.hit));
     }
     collected.cancelled = out.cancelled;
     collected.done = out.done;
-    collected.total = count;
     return collected;
 }
+
+} // namespace
 
 Start begin(const ConditionPanel& panel, const QString& favoritePath) {
     Start start;
@@ -360,20 +358,14 @@ Start begin(const ConditionPanel& panel, const QString& favoritePath) {
 
 Outcome finish(const Start& start, const QString& logRoot, const LogOptions& logs) {
     Outcome outcome;
-    int done = 0;
-    if (start.readsLogs) {
-        Collected collected =
-            collectMatchesReadingLogs(start.conditions, start.favoriteLines, logRoot, logs);
-        outcome.table = std::move(collected.table);
-        outcome.postHits = std::move(collected.hits);
-        outcome.cancelled = collected.cancelled;
-        done = collected.done;
-    } else {
-        outcome.table = collectMatches(start.conditions, start.favoriteLines, logRoot);
-    }
+    Collected collected = collect(start, logRoot, logs);
+    outcome.table = std::move(collected.table);
+    outcome.postHits = std::move(collected.hits);
+    outcome.cancelled = collected.cancelled;
     if (outcome.cancelled) {
         // Not "nothing found": the run did not look everywhere.
-        outcome.infoText = cancelledText(done, static_cast<int>(start.favoriteLines.size()));
+        outcome.infoText =
+            cancelledText(collected.done, static_cast<int>(start.favoriteLines.size()));
         if (outcome.table.resultCount() == 0)
             outcome.listEnabled = false;
     } else if (outcome.table.resultCount() == 0) {
@@ -388,15 +380,13 @@ Outcome finish(const Start& start, const QString& logRoot, const LogOptions& log
 }
 
 Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QString& logRoot,
-            const std::function<void()>& windowPrepared, const LogOptions& logs) {
+            const LogOptions& logs) {
     const Start start = begin(panel, favoritePath);
     if (!start.message.isEmpty()) {
         Outcome outcome;
         outcome.message = start.message;
         return outcome;
     }
-    if (windowPrepared)
-        windowPrepared();
     return finish(start, logRoot, logs);
 }
 

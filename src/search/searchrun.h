@@ -75,11 +75,6 @@ bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFi
 
 // Whether a run tests the post text: condition 1 or a joined condition is 本文.
 bool readsLogs(const std::vector<PreparedCondition>& conditions);
-bool readsLogs(const ConditionPanel& panel);
-
-// Walks the favorite lines from the last to the first and collects the matches.
-ResultTable collectMatches(const std::vector<PreparedCondition>& conditions,
-                           const QStringList& favoriteLines, const QString& logRoot);
 
 // How a run that reads logs goes: on worker threads, reporting progress, stoppable.
 struct LogOptions {
@@ -89,20 +84,6 @@ struct LogOptions {
     const std::atomic<bool>* cancel = nullptr;
     PostReader read; // unset: the record's log below logRoot
 };
-
-struct Collected {
-    ResultTable table;
-    std::vector<PostHit> hits; // one per match
-    bool cancelled = false;
-    int done = 0; // records tested to their end
-    int total = 0;
-};
-
-// The same walk with every record tested on worker threads; the matches keep the order of
-// the walk. A cancelled walk keeps the matches of the records tested so far.
-Collected collectMatchesReadingLogs(const std::vector<PreparedCondition>& conditions,
-                                    const QStringList& favoriteLines, const QString& logRoot,
-                                    const LogOptions& options = {});
 
 // What a finished run shows.
 struct Outcome {
@@ -116,23 +97,24 @@ struct Outcome {
     bool cancelled = false;
 };
 
-// The run up to its first file read: the checked conditions and the favorite lines.
+// A run goes in two steps, so that the window can empty its controls and let pending events
+// run in between, before any index file is read. begin() checks the conditions and reads the
+// favorite list.
 struct Start {
     QString message; // set when the run stops here
     std::vector<PreparedCondition> conditions;
     QStringList favoriteLines;
-    bool readsLogs = false;
+    bool readsLogs = false; // then finish() tests the records on worker threads
 };
 Start begin(const ConditionPanel& panel, const QString& favoritePath);
 
-// The rest of the run, which may go on off the window's thread; logs only matters when the
-// run reads logs.
+// The rest: the walk from the favorite list's last line to its first, on the calling thread,
+// which may be one of its own; logs only matters when the run reads logs.
 Outcome finish(const Start& start, const QString& logRoot, const LogOptions& logs = {});
 
-// The whole run. windowPrepared is called once, after the checks and before any index file
-// is read, so that the window can empty its controls and let pending events run.
+// Both steps, for callers without a window.
 Outcome run(const ConditionPanel& panel, const QString& favoritePath, const QString& logRoot,
-            const std::function<void()>& windowPrepared = {}, const LogOptions& logs = {});
+            const LogOptions& logs = {});
 
 QString entryText(int count);
 // Label3 while a run reads logs, and the information box after it was cancelled.

@@ -5,7 +5,6 @@
 #include "module1.h"
 #include "numerickeyinput.h"
 #include "platform/desktop.h"
-#include "postsearch.h"
 #include "prompts/prompts.h"
 #include "search/infotext.h"
 #include "search/searchrun.h"
@@ -29,6 +28,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -175,11 +175,10 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(50);
     m_form2 = new Form2(m_module, m_prompts, m_timer1, this);
-    m_postSearch = new PostSearch(this);
+    m_searchWork = new WorkerThread(this);
     m_transferWork = new WorkerThread(this);
-    connect(m_postSearch, &PostSearch::progress, this,
+    connect(m_searchWork, &WorkerThread::progress, this,
             [this](int done, int total) { m_label3->setText(search::progressText(done, total)); });
-    connect(m_postSearch, &PostSearch::finished, this, &Form1::postSearchFinished);
 
     for (int n = 0; n < 2; ++n) {
         m_moveStart[static_cast<size_t>(n)]->setEnabled(false);
@@ -341,28 +340,40 @@ void Form1::Cmd1_Click() {
 
 void Form1::CmdStart_Click() {
     // While the posts are searched the button stops the search.
-    if (m_postSearch->isRunning()) {
-        m_postSearch->cancel();
+    if (m_searchWork->isRunning()) {
+        m_searchWork->stop();
         return;
     }
     // The run yields once; a second start arriving then must not begin a run inside it.
     if (m_searching)
         return;
-    if (search::readsLogs(m_module.conditions)) {
-        startPostSearch();
-        return;
-    }
     m_searching = true;
-    const QString favoritePath = m_module.sourcePaths.favoritePath;
-    const QString logRoot = m_module.sourcePaths.logRoot;
-    const search::Outcome outcome =
-        search::run(m_module.conditions, favoritePath, logRoot, [this] { prepareWindowForRun(); });
-    m_searching = false;
-    if (!outcome.message.isEmpty()) {
-        m_prompts.message(outcome.message, MessageButtons::Ok);
+    search::Start start = search::begin(m_module.conditions, m_module.sourcePaths.favoritePath);
+    if (!start.message.isEmpty()) {
+        m_searching = false;
+        m_prompts.message(start.message, MessageButtons::Ok);
         return;
     }
-    showOutcome(outcome);
+    prepareWindowForRun();
+    const QString logRoot = m_module.sourcePaths.logRoot;
+    if (!start.readsLogs) {
+        const search::Outcome outcome = search::finish(start, logRoot);
+        m_searching = false;
+        showOutcome(outcome);
+        return;
+    }
+    // The logs are read beside the window, which shows how far the search is.
+    showPostSearchRunning(true);
+    m_label3->setText(search::progressText(0, static_cast<int>(start.favoriteLines.size())));
+    m_searchWork->start([this, start = std::move(start), logRoot, read = m_postReader](
+                            const WorkerThread::Progress& progress, const std::atomic<bool>& stop) {
+        search::LogOptions options;
+        options.progress = progress;
+        options.cancel = &stop;
+        options.read = read;
+        auto outcome = std::make_shared<search::Outcome>(search::finish(start, logRoot, options));
+        return [this, outcome] { postSearchFinished(*outcome); };
+    });
 }
 
 void Form1::prepareWindowForRun() {
@@ -375,20 +386,6 @@ void Form1::prepareWindowForRun() {
     m_label3->clear();
     m_label5->clear();
     QCoreApplication::processEvents();
-}
-
-void Form1::startPostSearch() {
-    m_searching = true;
-    search::Start start = search::begin(m_module.conditions, m_module.sourcePaths.favoritePath);
-    if (!start.message.isEmpty()) {
-        m_searching = false;
-        m_prompts.message(start.message, MessageButtons::Ok);
-        return;
-    }
-    prepareWindowForRun();
-    showPostSearchRunning(true);
-    m_label3->setText(search::progressText(0, static_cast<int>(start.favoriteLines.size())));
-    m_postSearch->start(std::move(start), m_module.sourcePaths.logRoot);
 }
 
 void Form1::showPostSearchRunning(bool running) {
@@ -536,8 +533,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     m_closing = true;
     // A move ends its group first, so that every thread is whole in one tree and listed.
     m_transferWork->abandon();
-    if (m_postSearch->isRunning()) {
-        m_postSearch->abandon();
+    if (m_searchWork->isRunning()) {
+        m_searchWork->abandon();
         showPostSearchRunning(false);
         m_searching = false;
     }
@@ -563,10 +560,10 @@ void Form1::keyPressEvent(QKeyEvent* event) {
         m_transferWork->stop();
         return;
     }
-    if (m_postSearch->isRunning()) {
+    if (m_searchWork->isRunning()) {
         // Esc stops the search of the posts; Enter, which started it, does not.
         if (event->key() == Qt::Key_Escape)
-            m_postSearch->cancel();
+            m_searchWork->stop();
         if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
             event->key() == Qt::Key_Enter)
             return;

@@ -2,13 +2,14 @@
 
 #include "conditionwidgets.h"
 
+#include "search/searchrun.h"
+
 #include <QWidget>
 
 #include <array>
 
 class Form2;
 class InfoBox;
-class PostSearch;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -22,9 +23,6 @@ class WorkerThread;
 class ResultItemDelegate;
 struct Module1;
 
-namespace search {
-struct Outcome;
-}
 namespace transfer {
 class FileOperations;
 struct RunOutcome;
@@ -54,8 +52,10 @@ public:
     QWidget* picture1() const { return m_picture1; }
     QTimer* timer1() const { return m_timer1; }
     Form2* form2() const { return m_form2; }
-    // The search that reads logs, off the window's thread.
-    PostSearch* postSearch() const { return m_postSearch; }
+    // A search that reads logs, off the window's thread.
+    WorkerThread* searchWork() const { return m_searchWork; }
+    // How such a search reads logs; tests put a slow or counting reader here.
+    void setPostReader(search::PostReader read) { m_postReader = std::move(read); }
     // The copy or move, off the window's thread once its questions are answered.
     WorkerThread* transferWork() const { return m_transferWork; }
 
@@ -90,8 +90,7 @@ private:
     void showStartButton();
     void showOutcome(const search::Outcome& outcome);
     void prepareWindowForRun(); // the run's one yield, before any file is read
-    // A search of the posts: started here, shown when its thread is done.
-    void startPostSearch();
+    // A search of the posts, shown when its thread is done.
     void postSearchFinished(const search::Outcome& outcome);
     void showPostSearchRunning(bool running);
     // Label3 takes Label5's place too while a long run shows its progress there.
@@ -144,7 +143,8 @@ private:
     std::array<QPushButton*, 2> m_cmdSelect{};
     QTimer* m_timer1 = nullptr;
     Form2* m_form2 = nullptr; // the popup
-    PostSearch* m_postSearch = nullptr;
+    WorkerThread* m_searchWork = nullptr;
+    search::PostReader m_postReader;
     // What a search of the posts disabled, to be given back at its end.
     std::array<bool, 4> m_enabledBeforeRun{}; // Cmd1, Cmd2, MoveStart(0), MoveStart(1)
     WorkerThread* m_transferWork = nullptr;

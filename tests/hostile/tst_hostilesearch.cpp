@@ -35,13 +35,12 @@ void TestHostileSearch::tooLongFavoriteList() {
     for (int i = 0; i < 10000; ++i)
         lines.append("s\\b\\" + QByteArray::number(i) + ".idx");
     store.writeFavorite(lines);
-    bool prepared = false;
     ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
     panel.startUp();
-    const search::Outcome out =
-        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
-    QVERIFY(out.message.contains(QStringLiteral("10000")));
-    QVERIFY(!prepared);
+    // The run stops before the window is emptied and any index file is read.
+    const search::Start start = search::begin(panel, store.favoritePath());
+    QVERIFY(start.message.contains(QStringLiteral("10000")));
+    QVERIFY(start.favoriteLines.isEmpty());
 }
 
 void TestHostileSearch::indexLineOfTenThousandFields() {

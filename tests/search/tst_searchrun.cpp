@@ -250,10 +250,7 @@ void TestSearchRun::resultTableInProgramOrder() {
     ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
     panel.startUp();
     apply(panel, 0, {ChoiceAll, QString()});
-    int prepared = 0;
-    const search::Outcome out =
-        search::run(panel, store.favoritePath(), store.logRoot(), [&] { ++prepared; });
-    QCOMPARE(prepared, 1);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QStringList entries;
     for (const ThreadRecord& r : out.table.resultRecords)
         entries.append(r[ThreadRecord::EntryNo]);
@@ -309,12 +306,10 @@ void TestSearchRun::badConditions() {
         apply(panel, index, setting);
         panel.setAnd(index, false);
     }
-    bool prepared = false;
-    const search::Outcome out =
-        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
-    QCOMPARE(out.message, message);
-    QVERIFY(!prepared);
-    QCOMPARE(out.table.resultCount(), 0);
+    // The run stops before the window is emptied and any index file is read.
+    const search::Start start = search::begin(panel, store.favoritePath());
+    QCOMPARE(start.message, message);
+    QVERIFY(start.favoriteLines.isEmpty());
 }
 
 void TestSearchRun::noMatch() {
@@ -344,20 +339,15 @@ void TestSearchRun::favoriteListProblemsChangeNothing() {
     StoreFixture store;
     ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
     panel.startUp();
-    bool prepared = false;
-    search::Outcome out =
-        search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
-    QVERIFY(out.message.contains(QStringLiteral("favorite.idx")));
-    QVERIFY(!prepared);
-
+    // The run stops before the window is emptied and any index file is read.
+    QVERIFY(search::begin(panel, store.favoritePath())
+                .message.contains(QStringLiteral("favorite.idx")));
     store.writeFavorite(QList<QByteArray>(5002, "a\\b\\1.idx"));
-    out = search::run(panel, store.favoritePath(), store.logRoot(), [&] { prepared = true; });
-    QVERIFY(out.message.contains(QStringLiteral("5002")));
-    QVERIFY(!prepared);
+    QVERIFY(search::begin(panel, store.favoritePath()).message.contains(QStringLiteral("5002")));
 
     // An empty list is a search without matches, not an error.
     store.writeFavorite({});
-    out = search::run(panel, store.favoritePath(), store.logRoot());
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QCOMPARE(out.message, QString());
     QCOMPARE(out.listItems, QStringList{search::noMatchLine});
 }
@@ -439,11 +429,8 @@ void TestSearchRun::postText() {
     panel.startUp();
     for (int i = 0; i < settings.size(); ++i)
         apply(panel, i, settings[i]);
-    QVERIFY(search::readsLogs(panel));
-    int prepared = 0;
-    const search::Outcome out =
-        search::run(panel, store.favoritePath(), store.logRoot(), [&] { ++prepared; });
-    QCOMPARE(prepared, 1);
+    QVERIFY(search::begin(panel, store.favoritePath()).readsLogs);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
     QCOMPARE(out.message, QString());
     QCOMPARE(keys(out.table), expected);
     QVERIFY(!out.cancelled);
@@ -497,7 +484,7 @@ void TestSearchRun::postTextReadsOnlyTheLogsThatCanDecide() {
     CountingReader counter;
     search::LogOptions logs;
     logs.read = counter.reader();
-    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), {}, logs);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), logs);
     QCOMPARE(out.message, QString());
     QCOMPARE(counter.sortedAsked(), read);
 }
@@ -537,7 +524,7 @@ void TestSearchRun::cancelKeepsTheMatchesSoFar() {
         }
         return posttext::firstMatchOfRecord(logRoot, record, query, c);
     };
-    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), {}, logs);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), logs);
     QVERIFY(out.cancelled);
     QCOMPARE(keys(out.table), expected);
     QCOMPARE(out.postHits.size(), size_t(expected.size()));

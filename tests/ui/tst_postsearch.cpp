@@ -8,7 +8,7 @@
 #include "ui/form2.h"
 #include "ui/infobox.h"
 #include "ui/module1.h"
-#include "ui/postsearch.h"
+#include "ui/workerthread.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -83,7 +83,7 @@ struct Window {
         combo("Combo2", 0)->setEditText(word);
         combo("Combo3", 0)->setCurrentIndex(compare);
     }
-    bool running() const { return form.postSearch()->isRunning(); }
+    bool running() const { return form.searchWork()->isRunning(); }
     QStringList items() const {
         QStringList texts;
         for (int k = 0; k < form.list1()->count(); ++k)
@@ -209,9 +209,8 @@ void TestPostSearch::cancelInTheMiddle() {
     Store store;
     Window w(store);
     // The first ten threads of the walk are read; the others wait until the search is stopped.
-    w.form.postSearch()->setReader([](const QString& logRoot, const ThreadRecord& record,
-                                      const posttext::Query& query,
-                                      const std::atomic<bool>* cancel) {
+    w.form.setPostReader([](const QString& logRoot, const ThreadRecord& record,
+                            const posttext::Query& query, const std::atomic<bool>* cancel) {
         if (record[ThreadRecord::ThreadKey] < QStringLiteral("t20")) {
             while (!cancel->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -244,8 +243,8 @@ void TestPostSearch::cancelInTheMiddle() {
 void TestPostSearch::closingStopsTheSearch() {
     Store store;
     Window w(store);
-    w.form.postSearch()->setReader([](const QString&, const ThreadRecord&, const posttext::Query&,
-                                      const std::atomic<bool>* cancel) {
+    w.form.setPostReader([](const QString&, const ThreadRecord&, const posttext::Query&,
+                            const std::atomic<bool>* cancel) {
         while (!cancel->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return std::optional<int>();
