@@ -4,11 +4,10 @@
 #include "infobox.h"
 #include "module1.h"
 #include "numerickeyinput.h"
-#include "platform/desktop.h"
+#include "platform/windowsystem.h"
 #include "prompts/prompts.h"
 #include "search/infotext.h"
 #include "search/searchrun.h"
-#include "windowsystem.h"
 #include "workerthread.h"
 
 #include <QApplication>
@@ -522,7 +521,7 @@ void Form1::comeToFront() {
     show();
     raise();
     activateWindow();
-    platform::bringToFront(windowHandle());
+    winsys::bringToFront(windowHandle());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

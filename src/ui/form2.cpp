@@ -2,10 +2,10 @@
 
 #include "frminput.h"
 #include "module1.h"
+#include "platform/windowsystem.h"
 #include "qtkeys.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
-#include "windowsystem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -394,7 +394,8 @@ void Form2::Text1_MouseDown() {
         break;
     case PageClick::OpenAddress:
         // An address refused as unsafe is not the browser's failure.
-        if (openableAddress(click.address) && !winsys::openAddress(click.address))
+        if (const std::optional<QUrl> url = openableAddress(click.address);
+            url && !winsys::openAddress(*url))
             Q_EMIT addressNotOpened(click.address);
         break;
     }

@@ -2,7 +2,7 @@
 
 #include "logstore/twips.h"
 #include "numerickeyinput.h"
-#include "windowsystem.h"
+#include "platform/windowsystem.h"
 
 #include <QDialog>
 #include <QGuiApplication>

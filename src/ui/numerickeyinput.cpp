@@ -2,7 +2,7 @@
 
 #include "qtkeys.h"
 
-#include "platform/desktop.h"
+#include "platform/windowsystem.h"
 #include "search/numerickeyfilter.h"
 
 #include <QApplication>
@@ -46,6 +46,6 @@ bool NumericKeyInput::eventFilter(QObject* watched, QEvent* event) {
     }
     if (accepted)
         return false;
-    platform::beep();
+    winsys::beep();
     return true;
 }

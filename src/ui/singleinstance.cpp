@@ -1,7 +1,7 @@
 #include "singleinstance.h"
 
-#include "platform/desktop.h"
 #include "platform/useridentity.h"
+#include "platform/windowsystem.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -69,7 +69,7 @@ bool SingleInstance::askRunningInstance() {
     // The running instance may take the foreground from this start, which holds it now; only
     // that process, and only when it said which it is.
     if (pid > 0)
-        platform::allowHandoverToFront(pid);
+        winsys::allowHandoverToFront(pid);
     socket.write(FrontRequest);
     if (!socket.waitForBytesWritten(WaitMs))
         return false;

@@ -3,13 +3,13 @@
 // input dialog is answered from a timer; the mouse reading is injected.
 
 #include "boardstore.h"
+#include "platform/windowsystem.h"
 #include "promptswithinput.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/module1.h"
 #include "ui/qtkeys.h"
 #include "ui/qtprompts.h"
-#include "ui/windowsystem.h"
 #include "viewer/navigation.h"
 #include "windowsteps.h"
 

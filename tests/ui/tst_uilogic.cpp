@@ -7,7 +7,6 @@
 #include "transfer/filedialogstate.h"
 #include "ui/qtkeys.h"
 #include "ui/qtprompts.h"
-#include "ui/windowsystem.h"
 #include "viewer/pageclick.h"
 
 #include <QtTest>

@@ -4,15 +4,16 @@
 #include <QRect>
 #include <QString>
 #include <QUrl>
-
-#include <optional>
+#include <QtGlobal>
 
 class QAbstractScrollArea;
 class QComboBox;
 class QListWidget;
 class QWidget;
+class QWindow;
 
-// The few direct calls into the window system that the windows make.
+// The few direct calls into the window system that the windows make, on every system: what
+// Qt does alike everywhere in windowsystem.cpp, the rest in windowsystem_<system>.cpp.
 namespace winsys {
 
 // Puts a window above all others (flag 1) or takes it out of that layer (0), without moving,
@@ -41,8 +42,24 @@ int scrollBarWidth();
 // button had been released, so that a jump is not taken for a continuing drag.
 void releaseMouse(QWidget* pressed);
 
-// Hands an address to the system's default program when openableAddress() of the viewer
-// allows it (a cleanly parsed http:// or https:// address with a host); returns whether it did.
-bool openAddress(const QString& address);
+// Hands an address that openableAddress() of the viewer allowed to the user's default
+// program; returns whether it did.
+bool openAddress(const QUrl& checked);
+
+// The system's default sound.
+void beep();
+
+// Lets the running instance this start hands over to, process pid, bring its own window to
+// the front.
+void allowHandoverToFront(qint64 pid);
+
+// Makes a shown window the one the user works in, as far as the system allows it (Windows
+// does once the start that handed over has allowed it).
+void bringToFront(QWindow* window);
+
+// Puts a shown native window above all others or out of that layer, without moving, sizing
+// or activating it. True when the system did it itself; false when SetTopmost must ask Qt
+// (another system, or a Qt platform without native windows, such as offscreen).
+bool setTopmostNatively(QWindow* window, bool on);
 
 } // namespace winsys

@@ -1,10 +1,10 @@
-#include "desktop.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 
-namespace platform {
+namespace winsys {
 
 bool setTopmostNatively(QWindow*, bool) {
     return false;
@@ -14,7 +14,7 @@ QPoint cursorPos() {
     return QCursor::pos();
 }
 
-bool openWebAddress(const QUrl& address) {
+bool openAddress(const QUrl& address) {
     return QDesktopServices::openUrl(address);
 }
 
@@ -26,4 +26,4 @@ void allowHandoverToFront(qint64) {}
 
 void bringToFront(QWindow*) {}
 
-} // namespace platform
+} // namespace winsys

@@ -1,8 +1,5 @@
 #include "windowsystem.h"
 
-#include "platform/desktop.h"
-#include "viewer/pageclick.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +22,7 @@ void SetTopmost(QWidget* window, int flag) {
     wanted.setFlag(Qt::WindowStaysOnTopHint, on);
     // Where the system can, it puts the window in its layer itself, each time it is asked.
     if (QWindow* handle = window->windowHandle())
-        platform::setTopmostNatively(handle, on);
+        setTopmostNatively(handle, on);
     if (window->windowFlags() == wanted)
         return;
     if (QWindow* handle = window->windowHandle()) {
@@ -73,10 +70,6 @@ void sizeDropDown(QComboBox* combo, const QRect& pixels) {
     combo->setMaxVisibleItems(qMax(1, fitting));
 }
 
-QPoint cursorPos() {
-    return platform::cursorPos();
-}
-
 void setCursorPos(QPoint screenPixels) {
     QCursor::setPos(screenPixels);
 }
@@ -95,11 +88,6 @@ void releaseMouse(QWidget* pressed) {
     QMouseEvent release(QEvent::MouseButtonRelease, pressed->mapFromGlobal(global), global,
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pressed, &release);
-}
-
-bool openAddress(const QString& address) {
-    const std::optional<QUrl> url = openableAddress(address);
-    return url && platform::openWebAddress(*url);
 }
 
 } // namespace winsys

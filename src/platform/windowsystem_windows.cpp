@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "windowsystem.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -13,7 +13,7 @@
 
 #include <shellapi.h>
 
-namespace platform {
+namespace winsys {
 namespace {
 
 // Only Qt's windows platform has real window handles; elsewhere (offscreen) winId() is a
@@ -40,7 +40,7 @@ QPoint cursorPos() {
     return QPoint(p.x, p.y);
 }
 
-bool openWebAddress(const QUrl& address) {
+bool openAddress(const QUrl& address) {
     // Without Windows' own desktop (offscreen), Qt's handlers take the address, as on POSIX.
     if (!nativeWindows())
         return QDesktopServices::openUrl(address);
@@ -86,4 +86,4 @@ void bringToFront(QWindow* window) {
     SetForegroundWindow(hwnd);
 }
 
-} // namespace platform
+} // namespace winsys

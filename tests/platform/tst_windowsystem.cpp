@@ -1,6 +1,6 @@
 // The window-system layer on real (offscreen) widgets.
 
-#include "ui/windowsystem.h"
+#include "platform/windowsystem.h"
 
 #include <QLineEdit>
 #include <QListWidget>
