@@ -65,8 +65,9 @@ public:
     // The lines appended so far, and the list's own name when the open created it, are on the
     // medium.
     virtual bool flushList() = 0;
-    // Whether the open list is still the file at its path. Another program may have renamed a
-    // file over it or removed it; lines written since then went into a file nobody will read.
+    // Whether the open list is still the file at its path, with the lines written to it.
+    // Another program may have renamed a file over it, removed it or written it anew; lines
+    // written before went into a file nobody will read, or are gone.
     virtual bool listIsAtItsPath() = 0;
     // When the list is no longer at its path: opens the file now there (made when the path is
     // empty) as the list from now on, appends those of lines that it does not hold yet, and puts

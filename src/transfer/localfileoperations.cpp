@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace transfer {
@@ -86,6 +87,8 @@ bool LocalFileOperations::openList(const QString& path) {
     const qint64 size = file->size();
     m_lineEndPending = size > 0 && !endsWithLineEnd(path, size);
     m_listIdentity = platform::identityOf(*file);
+    m_firstWrittenAt = size;
+    m_written.clear();
     m_listNameFlushed = existed;
     m_list = std::move(file);
     m_listPath = path;
@@ -100,11 +103,31 @@ bool LocalFileOperations::flushList() {
     return m_listNameFlushed;
 }
 
+std::optional<QSet<QByteArray>> LocalFileOperations::linesOfTheList(qint64 from) {
+    QFile reader(m_listPath);
+    // Through its path, so that what is read is the file there; it must be the open one.
+    if (!reader.open(QIODevice::ReadOnly) || platform::identityOf(reader) != m_listIdentity ||
+        !reader.seek(from))
+        return std::nullopt;
+    QSet<QByteArray> lines;
+    for (const QByteArray& line : storetext::splitLines(reader.readAll()))
+        lines.insert(line);
+    return lines;
+}
+
 bool LocalFileOperations::listIsAtItsPath() {
     if (!m_list || !m_listIdentity || platform::isDeleted(*m_list))
         return false;
     const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_listPath);
-    return atPath && *atPath == *m_listIdentity;
+    if (!atPath || *atPath != *m_listIdentity)
+        return false;
+    if (m_written.isEmpty())
+        return true;
+    // A program that writes the list anew in place keeps its identity but not the lines, so
+    // the lines this run wrote are looked for where it wrote them and after.
+    const std::optional<QSet<QByteArray>> lines = linesOfTheList(m_firstWrittenAt);
+    return lines && std::all_of(m_written.cbegin(), m_written.cend(),
+                                [&](const QByteArray& line) { return lines->contains(line); });
 }
 
 bool LocalFileOperations::takeOverList(const QStringList& lines) {
@@ -119,16 +142,12 @@ bool LocalFileOperations::takeOverList(const QStringList& lines) {
         closeList();
         if (!openList(path))
             return false;
-        QFile reader(path);
-        if (!reader.open(QIODevice::ReadOnly) || platform::identityOf(reader) != m_listIdentity)
+        const std::optional<QSet<QByteArray>> held = linesOfTheList(0);
+        if (!held)
             continue;
-        QSet<QByteArray> held;
-        for (const QByteArray& line : storetext::splitLines(reader.readAll()))
-            held.insert(line);
-        reader.close();
         bool written = true;
         for (const QByteArray& line : encoded) {
-            if (!held.contains(line))
+            if (!held->contains(line))
                 written = appendListBytes(line) && written;
         }
         if (written && flushList() && listIsAtItsPath())
@@ -158,6 +177,7 @@ bool LocalFileOperations::appendListBytes(const QByteArray& line) {
         m_list->unsetError();
         return false;
     }
+    m_written.append(line);
     m_lineEndPending = false;
     return true;
 }

@@ -4,7 +4,10 @@
 
 #include "platform/durablefile.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QSet>
 
 #include <memory>
 
@@ -35,7 +38,8 @@ public:
     // A line that fails half-way is cut off again, so the list never keeps half a line.
     LineResult appendListLine(const QString& text) override;
     bool flushList() override;
-    // By device and inode (volume and file index), not by name.
+    // By device and inode (volume and file index), not by name; and the lines written since
+    // the list was opened are still in it.
     bool listIsAtItsPath() override;
     bool takeOverList(const QStringList& lines) override;
     bool closeList() override;
@@ -45,10 +49,14 @@ public:
 private:
     // The bytes of one line and CR LF; a line that fails half-way is cut off again.
     bool appendListBytes(const QByteArray& line);
+    // The lines of the file at the list's path from a byte on, when it is the open list.
+    std::optional<QSet<QByteArray>> linesOfTheList(qint64 from);
 
     std::unique_ptr<QFile> m_list;
     QString m_listPath;
     std::optional<platform::FileIdentity> m_listIdentity;
+    qint64 m_firstWrittenAt = 0; // where the lines this run appended begin
+    QList<QByteArray> m_written; // those lines, as bytes without their line end
     bool m_lineEndPending = false;
     bool m_listNameFlushed = true; // false while a list the open created may lack its name
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -11,6 +12,13 @@ namespace testsystem {
 
 // "posix" or "windows": the system the tests run on.
 QString name();
+
+// Milliseconds of the system's monotonic clock, which every process reads alike.
+inline qint64 monotonicMs() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
 
 // The file system's own free-space reading for the current user, or nothing.
 std::optional<qint64> systemFreeBytes(const QString& path);

@@ -6,7 +6,10 @@
 //   away      the list is renamed away
 //   remove    the list is deleted
 //   recreate  the list is deleted and written anew
-// A new list holds one line of the browser's own, not the run's. Exits 0 once it has acted.
+//   rewrite   the list is written anew in place, emptied first
+// A new list holds one line of the browser's own, not the run's. Once it has acted it prints
+// the time (milliseconds of the system's monotonic clock, which every process shares) and
+// exits 0.
 
 #include "../common/testsystem.h"
 
@@ -57,6 +60,8 @@ QString act(const QString& how, const QString& list) {
     if (how == u"recreate")
         return QFile::remove(list) && write(list) ? QString()
                                                   : QStringLiteral("cannot write it anew");
+    if (how == u"rewrite")
+        return write(list) ? QString() : QStringLiteral("cannot write it in place");
     return QStringLiteral("unknown way: ") + how;
 }
 
@@ -74,5 +79,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
         return 1;
     }
+    std::printf("%lld\n", static_cast<long long>(testsystem::monotonicMs()));
     return 0;
 }

@@ -20,8 +20,9 @@ namespace {
 constexpr int threadCount = 10;
 constexpr int groupSize = 3;
 
-const QStringList ways{QStringLiteral("replace"), QStringLiteral("swap"), QStringLiteral("away"),
-                       QStringLiteral("remove"), QStringLiteral("recreate")};
+const QStringList ways{QStringLiteral("replace"),  QStringLiteral("swap"),
+                       QStringLiteral("away"),     QStringLiteral("remove"),
+                       QStringLiteral("recreate"), QStringLiteral("rewrite")};
 
 // Why a deletion of the list could not be noticed here, or nothing.
 QString whyTheRunCannotTell(const QString& how, const QString& folder) {
@@ -120,21 +121,27 @@ void TestSecondWriter::atAMomentOfTheMove_data() {
         {"after the last deletion", lastStep(t, QStringLiteral("deleteFile"))},
         {"after the last group", lastStep(t, QStringLiteral("removeFolder"))},
     };
+    // A writer is noticed when the run looks at the list after it and it took something of
+    // the run's: once the list is open, or, for a list written anew in place, once the run has
+    // written to it. Before that the run takes what it finds; after its last look the other
+    // program is on its own.
+    const auto noticed = [&](const QString& how, int n) {
+        const int from = how == u"rewrite" ? nthStep(t, QStringLiteral("appendListLine"), 1)
+                                           : nthStep(t, QStringLiteral("openList"), 1);
+        return n >= from && n < lastStep(t, check);
+    };
     for (const QString& how : ways) {
         for (const auto& [moment, n] : moments) {
             QVERIFY2(n > 0, moment);
-            QTest::addRow("%s, %s", qPrintable(how), moment) << how << n << true;
+            QTest::addRow("%s, %s", qPrintable(how), moment) << how << n << noticed(how, n);
         }
+        const int opened = nthStep(t, QStringLiteral("openList"), 1);
         QTest::addRow("%s, before the list is opened", qPrintable(how))
-            << how << nthStep(t, QStringLiteral("openList"), 1) - 1 << false;
-        // Before the run opens the list, it takes whatever is there then; only after its last
-        // look may the other program go unnoticed.
+            << how << opened - 1 << noticed(how, opened - 1);
         const int n = 1 + static_cast<int>(QRandomGenerator::global()->bounded(t.size() - 1));
-        const bool noticed =
-            n >= nthStep(t, QStringLiteral("openList"), 1) && n < lastStep(t, check);
         QTest::addRow("%s, random: after %s (%d)", qPrintable(how),
                       qPrintable(t[n - 1].section(u' ', 0, 0)), n)
-            << how << n << noticed;
+            << how << n << noticed(how, n);
     }
 }
 
@@ -166,7 +173,7 @@ void TestSecondWriter::atAMomentOfTheMove() {
     // is its own affair.
     if (!noticed) {
         QCOMPARE(outcome.errorMemory, 0);
-        if (touchedAt < nthStep(trace, QStringLiteral("openList"), 1))
+        if (touchedAt < lastStep(trace, QStringLiteral("listIsAtItsPath")))
             checkNothingLost(m.threads, m.s.trees.logRoot(), m.s.trees.destLogRoot(), list);
         return;
     }
@@ -203,6 +210,9 @@ void TestSecondWriter::whileTheMoveGoesOn() {
     Move m;
     const QString list = m.s.trees.listPath();
     TESTSYSTEM_MADE_OR_SKIP(whyTheRunCannotTell(how, m.s.trees.destFolder()));
+    // When each operation of the run ended, on the clock the writer reports on.
+    QList<qint64> ended;
+    m.s.ops.afterEach = [&] { ended.append(testsystem::monotonicMs()); };
     QProcess writer;
     writer.start(QStringLiteral(STOWLET_LIST_WRITER), writerArguments(how, list, delayMs));
     QVERIFY(writer.waitForStarted());
@@ -210,14 +220,16 @@ void TestSecondWriter::whileTheMoveGoesOn() {
     const RunOutcome outcome = m.run();
 
     QVERIFY(writer.waitForFinished(30'000));
+    const qint64 written = writer.readAllStandardOutput().trimmed().toLongLong();
     checkNoDeletionAfterTheTakeOver(m.s.ops.trace);
-    if (outcome.errorMemory == errorNumber(TransferError::ListReplaced)) {
+    const int lastCheck = lastStep(m.s.ops.trace, QStringLiteral("listIsAtItsPath"));
+    QVERIFY(lastCheck > 1);
+    // Done before the run's last look at the list began: noticed, and nothing lost. Later, the
+    // other program is on its own.
+    if (written > 0 && written < ended[lastCheck - 2]) {
+        QCOMPARE(outcome.errorMemory, errorNumber(TransferError::ListReplaced));
         checkNothingLost(m.threads, m.s.trees.logRoot(), m.s.trees.destLogRoot(), list);
-        return;
     }
-    // Unnoticed, the other program came after the run's last look: the run's lines were all in
-    // the list it left, and the moved threads are whole in the destination.
-    QCOMPARE(outcome.errorMemory, 0);
     for (const Thread& t : std::as_const(m.threads))
         QVERIFY(holds(m.s.trees.dest(t.relative + QStringLiteral(".dat")), t.log));
 }
