@@ -1,7 +1,7 @@
 // The numeric key filter and the paste rule over any box state.
 
 #include "fuzz/fuzzinput.h"
-#include "search/numerickeyfilter.h"
+#include "shell/numerickeyfilter.h"
 
 #include <cstdlib>
 

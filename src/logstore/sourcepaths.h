@@ -18,11 +18,3 @@ enum class FavoritePick {
 // Applies a name from the open dialog: favoritePath always, the folders only for a file
 // that exists. Any other name than favorite.idx comes back as AskName for the caller to confirm.
 FavoritePick applyFavoritePick(SourcePaths& paths, const QString& chosen);
-
-namespace favoritepick {
-inline const QString dialogTitle = QStringLiteral("Favorite.idxファイルの指定");
-inline const QString dialogFilter = QStringLiteral("favorite file|favorite.idx|All|*.*");
-inline const QString nameQuestion =
-    QStringLiteral("?(・∀・)? ファイル名がfavorite.idxじゃないけどイイ？");
-inline const QString nameQuestionTitle = QStringLiteral("確認するあるよ");
-} // namespace favoritepick

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "search/conditionpanel.h"
-#include "search/panellayout.h"
+#include "shell/panellayout.h"
 
 class QCheckBox;
 class QComboBox;

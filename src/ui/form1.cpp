@@ -6,8 +6,10 @@
 #include "numerickeyinput.h"
 #include "platform/windowsystem.h"
 #include "prompts/prompts.h"
-#include "search/infotext.h"
+#include "resultitems.h"
 #include "search/searchrun.h"
+#include "shell/form1design.h"
+#include "shell/infotext.h"
 #include "workerthread.h"
 
 #include <QApplication>
@@ -22,7 +24,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
 
@@ -32,24 +33,6 @@
 #include <vector>
 
 namespace {
-
-// The design of the window's own controls, in twips.
-constexpr twips::Rect Cmd1Place{315, 90, 1320, 420};
-constexpr twips::Rect CmdStartPlace{1755, 90, 1320, 420};
-constexpr twips::Rect Cmd2Place{45, 4635, 870, 420};
-constexpr twips::Rect MoveStart1Place{945, 4635, 1275, 420};
-constexpr twips::Rect MoveStart0Place{2250, 4635, 1320, 420};
-constexpr twips::Rect Text1Place{90, 5130, 3480, 1635};
-constexpr twips::Rect ChkOnTopPlace{2835, 6465, 960, 240};
-constexpr twips::Rect List1Place{3645, 60, 5730, 6285};
-constexpr twips::Rect Label3Place{4005, 6480, 1320, 240};
-constexpr twips::Rect Label5Place{5400, 6480, 1275, 240};
-// While the posts are searched the progress also takes Label5's place, empty then.
-constexpr twips::Rect Label3RunningPlace{4005, 6480, 2595, 240};
-constexpr twips::Rect CmdSelect0Place{6660, 6405, 1320, 330};
-constexpr twips::Rect CmdSelect1Place{8010, 6405, 1320, 330};
-constexpr int ClientWidth = 9420;
-constexpr int ClientHeight = 6825;
 
 template <typename W> W* control(QWidget* parent, const QString& name, const twips::Rect& place) {
     auto* w = new W(parent);
@@ -66,55 +49,7 @@ QPushButton* button(QWidget* parent, const QString& name, const twips::Rect& pla
     return b;
 }
 
-// The row of the widest title. Titles are ranked by their characters' advances, each looked up
-// once; the few at the top are measured whole, as the view measures them, since kerning can
-// change a title's width by a pixel or two.
-int widestTitle(const QStringList& titles, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    QHash<char16_t, qreal> advances;
-    std::vector<std::pair<qreal, int>> estimates;
-    estimates.reserve(static_cast<size_t>(titles.size()));
-    for (qsizetype k = 0; k < titles.size(); ++k) {
-        qreal width = 0;
-        for (const QChar c : titles[k]) {
-            auto known = advances.constFind(c.unicode());
-            if (known == advances.constEnd())
-                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
-            width += *known;
-        }
-        estimates.emplace_back(width, static_cast<int>(k));
-    }
-    constexpr size_t measured = 16;
-    const size_t top = std::min(measured, estimates.size());
-    std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(top),
-                      estimates.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    int widest = -1;
-    qreal widestWidth = -1;
-    for (size_t k = 0; k < top; ++k) {
-        const qreal width = metrics.horizontalAdvance(titles[estimates[k].second]);
-        if (width > widestWidth) {
-            widestWidth = width;
-            widest = estimates[k].second;
-        }
-    }
-    return widest;
-}
-
 } // namespace
-
-// With one size for all items the view measures a single item instead of every title. That
-// item is the widest, so that the widest title still scrolls fully into view.
-class ResultItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int widestRow = -1;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QModelIndex widest = widestRow >= 0 ? index.siblingAtRow(widestRow) : QModelIndex();
-        return QStyledItemDelegate::sizeHint(option, widest.isValid() ? widest : index);
-    }
-};
 
 Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     // A fixed single border: no maximise box and, on Windows, no sizing frame either.
@@ -124,9 +59,28 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
       m_module(module), m_prompts(prompts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(AppTitle);
-    setFixedSize(twips::toPixels(ClientWidth), twips::toPixels(ClientHeight));
-    m_checkBoxStyle = conditionwidgets::makeCheckBoxStyle(this);
+    setFixedSize(twips::toPixels(form1design::ClientWidth),
+                 twips::toPixels(form1design::ClientHeight));
+    makeControls();
+    connectControls();
 
+    // The start-up sequence.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
+    }
+    BuildConditionPanel();
+    m_module.conditions.startUp();
+    for (int i = 0; i < ConditionPanel::Count; ++i) {
+        showCondition(i);
+        connectCondition(i);
+    }
+    showStartButton();
+}
+
+void Form1::makeControls() {
+    using namespace form1design;
+    m_checkBoxStyle = conditionwidgets::makeCheckBoxStyle(this);
     const panellayout::Design design;
     m_cmd1 = button(this, QStringLiteral("Cmd1"), Cmd1Place, QStringLiteral("ファイル指定"));
     m_cmdStart =
@@ -146,6 +100,8 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
                             QStringLiteral("移動スタート"));
     m_moveStart[0] = button(this, QStringLiteral("MoveStart(0)"), MoveStart0Place,
                             QStringLiteral("コピースタート"));
+    for (QPushButton* b : m_moveStart)
+        b->setEnabled(false);
     m_text1 = control<InfoBox>(this, QStringLiteral("Text1"), Text1Place);
     m_chkOnTop = control<QCheckBox>(this, QStringLiteral("chkOnTop"), ChkOnTopPlace);
     m_chkOnTop->setStyle(m_checkBoxStyle);
@@ -159,9 +115,6 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_list1->setUniformItemSizes(true);
     m_list1Items = new ResultItemDelegate(m_list1);
     m_list1->setItemDelegate(m_list1Items);
-    // Whatever empties the list (a new search, a transfer's status line) forgets the widest.
-    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, m_list1Items,
-            [items = m_list1Items] { items->widestRow = -1; });
     m_list1->viewport()->setMouseTracking(true);
     m_list1->viewport()->installEventFilter(this);
     m_label3 = control<QLabel>(this, QStringLiteral("Label3"), Label3Place);
@@ -176,11 +129,10 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     m_form2 = new Form2(m_module, m_prompts, m_timer1, this);
     m_searchWork = new WorkerThread(this);
     m_transferWork = new WorkerThread(this);
-    connect(m_searchWork, &WorkerThread::progress, this,
-            [this](int done, int total) { m_label3->setText(search::progressText(done, total)); });
+}
 
+void Form1::connectControls() {
     for (int n = 0; n < 2; ++n) {
-        m_moveStart[static_cast<size_t>(n)]->setEnabled(false);
         connect(m_moveStart[static_cast<size_t>(n)], &QPushButton::clicked, this,
                 [this, n] { MoveStart_Click(n); });
         connect(m_cmdSelect[static_cast<size_t>(n)], &QPushButton::clicked, this,
@@ -192,35 +144,22 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
     connect(m_chkOnTop, &QCheckBox::toggled, this, &Form1::chkOnTop_Click);
     connect(m_vscroll1, &QScrollBar::valueChanged, this, &Form1::VScroll1_Change);
     connect(m_timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(m_searchWork, &WorkerThread::progress, this,
+            [this](int done, int total) { m_label3->setText(search::progressText(done, total)); });
     // Said in the information box: a message box would take the popup's place and close it.
     connect(m_form2, &Form2::addressNotOpened, this, [this](const QString& address) {
         m_text1->setText(infotext::addressNotOpenedText(address));
     });
-    connect(m_list1, &QListWidget::itemClicked, this, [this] {
+    // Whatever empties the list (a new search, a transfer's status line) forgets the widest.
+    connect(m_list1->model(), &QAbstractItemModel::modelAboutToBeReset, m_list1Items,
+            [items = m_list1Items] { items->widestRow = -1; });
+    const auto clicked = [this] {
         if (!m_fillingList)
             List1_Click();
-    });
-    connect(m_list1, &QListWidget::itemChanged, this, [this] {
-        if (!m_fillingList)
-            List1_Click();
-    });
-    connect(m_list1, &QListWidget::currentRowChanged, this, [this] {
-        if (!m_fillingList)
-            List1_Click();
-    });
-
-    // The start-up sequence.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
-    }
-    BuildConditionPanel();
-    m_module.conditions.startUp();
-    for (int i = 0; i < ConditionPanel::Count; ++i) {
-        showCondition(i);
-        connectCondition(i);
-    }
-    showStartButton();
+    };
+    connect(m_list1, &QListWidget::itemClicked, this, clicked);
+    connect(m_list1, &QListWidget::itemChanged, this, clicked);
+    connect(m_list1, &QListWidget::currentRowChanged, this, clicked);
 }
 
 Form1::~Form1() = default;
@@ -311,200 +250,9 @@ void Form1::showStartButton() {
     m_cmdStart->setEnabled(m_module.conditions.startEnabled());
 }
 
-void Form1::Cmd1_Click() {
-    for (;;) {
-        FileDialogRequest request;
-        request.title = favoritepick::dialogTitle;
-        request.filter = favoritepick::dialogFilter;
-        request.pathMustExist = true;
-        request.fileName = m_module.fileDialog.fileName;
-        const std::optional<QString> chosen = m_prompts.openFile(request);
-        if (!chosen)
-            return;
-        m_module.fileDialog.fileName = *chosen;
-        const FavoritePick pick = applyFavoritePick(m_module.sourcePaths, *chosen);
-        if (pick == FavoritePick::Missing)
-            return;
-        if (pick == FavoritePick::AskName &&
-            m_prompts.message(favoritepick::nameQuestion, MessageButtons::YesNo,
-                              favoritepick::nameQuestionTitle) == MessageAnswer::No)
-            continue;
-        break;
-    }
-    if (m_module.conditions.condition(0).fieldChoice >= 0) {
-        m_module.conditions.setStartEnabled(true);
-        showStartButton();
-    }
-}
-
-void Form1::CmdStart_Click() {
-    // While the posts are searched the button stops the search.
-    if (m_searchWork->isRunning()) {
-        m_searchWork->stop();
-        return;
-    }
-    // The run yields once; a second start arriving then must not begin a run inside it.
-    if (m_searching)
-        return;
-    m_searching = true;
-    search::Start start = search::begin(m_module.conditions, m_module.sourcePaths.favoritePath);
-    if (!start.message.isEmpty()) {
-        m_searching = false;
-        m_prompts.message(start.message, MessageButtons::Ok);
-        return;
-    }
-    prepareWindowForRun();
-    const QString logRoot = m_module.sourcePaths.logRoot;
-    if (!start.readsLogs) {
-        const search::Outcome outcome = search::finish(start, logRoot);
-        m_searching = false;
-        showOutcome(outcome);
-        return;
-    }
-    // The logs are read beside the window, which shows how far the search is.
-    showPostSearchRunning(true);
-    m_label3->setText(search::progressText(0, static_cast<int>(start.favoriteLines.size())));
-    m_searchWork->start([this, start = std::move(start), logRoot, read = m_postReader](
-                            const WorkerThread::Progress& progress, const std::atomic<bool>& stop) {
-        search::LogOptions options;
-        options.progress = progress;
-        options.cancel = &stop;
-        options.read = read;
-        auto outcome = std::make_shared<search::Outcome>(search::finish(start, logRoot, options));
-        return [this, outcome] { postSearchFinished(*outcome); };
-    });
-}
-
-void Form1::prepareWindowForRun() {
-    m_picture1->setEnabled(false);
-    m_list1->setEnabled(true);
-    m_fillingList = true;
-    m_list1->clear();
-    m_fillingList = false;
-    m_text1->setText(QString());
-    m_label3->clear();
-    m_label5->clear();
-    QCoreApplication::processEvents();
-}
-
-void Form1::showPostSearchRunning(bool running) {
-    const std::array<QWidget*, 4> conflicting{m_cmd1, m_cmd2, m_moveStart[0], m_moveStart[1]};
-    for (size_t k = 0; k < conflicting.size(); ++k) {
-        if (running)
-            m_enabledBeforeRun[k] = conflicting[k]->isEnabled();
-        conflicting[k]->setEnabled(!running && m_enabledBeforeRun[k]);
-    }
-    m_cmdStart->setText(running ? QStringLiteral("中止") : QStringLiteral("検索スタート"));
-    showLabel3Running(running);
-}
-
 void Form1::showLabel3Running(bool running) {
-    m_label3->setGeometry(twips::toPixels(running ? Label3RunningPlace : Label3Place));
-}
-
-void Form1::postSearchFinished(const search::Outcome& outcome) {
-    showPostSearchRunning(false);
-    m_searching = false;
-    showOutcome(outcome);
-    if (outcome.cancelled)
-        m_text1->setText(outcome.infoText);
-}
-
-void Form1::showOutcome(const search::Outcome& outcome) {
-    m_module.results = outcome.table;
-    m_module.resultPosts = outcome.postHits;
-    m_fillingList = true;
-    if (outcome.listEnabled) {
-        m_list1Items->widestRow = widestTitle(outcome.listItems, m_list1->font());
-        // Every match starts checked. An item made whole before it joins the list costs the
-        // view one insertion instead of three changes.
-        for (const QString& title : outcome.listItems) {
-            auto* item = new QListWidgetItem(title);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Checked);
-            m_list1->addItem(item);
-        }
-    } else {
-        // The no-match line is a message, not a result: it has no check box to count.
-        m_list1->setEnabled(false);
-        for (const QString& line : outcome.listItems)
-            (new QListWidgetItem(line, m_list1))->setFlags(Qt::ItemIsEnabled);
-        m_text1->setText(outcome.infoText);
-    }
-    m_fillingList = false;
-    if (m_cmd2->isEnabled()) {
-        m_moveStart[0]->setEnabled(true);
-        m_moveStart[1]->setEnabled(true);
-    }
-    m_label3->setText(outcome.entryText);
-    m_cmd2->setEnabled(true);
-    m_picture1->setEnabled(true);
-}
-
-void Form1::CmdSelect_Click(int n) {
-    m_fillingList = true;
-    if (n == 1) {
-        m_list1->hide();
-        for (int k = m_list1->count() - 1; k >= 0; --k) {
-            if (m_list1->item(k)->flags() & Qt::ItemIsUserCheckable)
-                m_list1->item(k)->setCheckState(Qt::Checked);
-        }
-        m_list1->show();
-    } else {
-        for (int k = 0; k < m_list1->count(); ++k) {
-            if (m_list1->item(k)->flags() & Qt::ItemIsUserCheckable)
-                m_list1->item(k)->setCheckState(Qt::Unchecked);
-        }
-    }
-    m_fillingList = false;
-}
-
-int Form1::checkedCount() const {
-    int count = 0;
-    for (int k = 0; k < m_list1->count(); ++k) {
-        if (m_list1->item(k)->checkState() == Qt::Checked)
-            ++count;
-    }
-    return count;
-}
-
-void Form1::List1_Click() {
-    m_label5->setText(infotext::selectionCountText(checkedCount()));
-    const int c = m_list1->currentRow();
-    if (c >= 0 && c < m_module.results.resultCount())
-        m_text1->setText(
-            infotext::informationText(m_module.results.resultRecords[static_cast<size_t>(c)]));
-}
-
-void Form1::List1_MouseMove(const QMouseEvent* event) {
-    if (event->buttons() != Qt::NoButton)
-        return;
-    const int c = winsys::listHitTest(m_list1, event->position().toPoint());
-    if (c >= 0)
-        m_list1->setToolTip(infotext::resultToolTip(m_module.results.resultPaths.value(c),
-                                                    m_list1->item(c)->text()));
-    else
-        m_list1->setToolTip(QString());
-}
-
-bool Form1::List1_MouseDown(const QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        // The view leaves the current item alone when the press is on a check box; a click
-        // anywhere on an item makes it current.
-        const int c = winsys::listHitTest(m_list1, event->position().toPoint());
-        if (c >= 0 && c != m_list1->currentRow())
-            m_list1->setCurrentRow(c);
-        return false;
-    }
-    if (event->button() != Qt::RightButton)
-        return false;
-    const int c = winsys::listHitTest(m_list1, event->position().toPoint());
-    if (c < 0)
-        return true;
-    m_list1->setCurrentRow(c);
-    m_module.cursorPoint = m_form2->readCursor();
-    List1_RightPress(c);
-    return true;
+    m_label3->setGeometry(
+        twips::toPixels(running ? form1design::Label3RunningPlace : form1design::Label3Place));
 }
 
 void Form1::chkOnTop_Click() {
@@ -595,44 +343,8 @@ bool Form1::isJoinToggle(QObject* watched, QEvent* event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list1->viewport()) {
-        // Event filters see the events of a disabled widget too: a disabled list shows no
-        // tooltip and takes no press, or it would open a thread that may be gone by now.
-        if (!m_list1->isEnabled()) {
-            switch (event->type()) {
-            case QEvent::ToolTip:
-                QToolTip::hideText();
-                return true;
-            case QEvent::MouseMove:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::ContextMenu:
-            case QEvent::Wheel:
-                return true;
-            default:
-                return false;
-            }
-        }
-        switch (event->type()) {
-        case QEvent::MouseMove:
-            List1_MouseMove(static_cast<QMouseEvent*>(event));
-            break;
-        case QEvent::MouseButtonPress:
-            return List1_MouseDown(static_cast<QMouseEvent*>(event));
-        case QEvent::ToolTip: {
-            const auto* help = static_cast<QHelpEvent*>(event);
-            if (m_list1->toolTip().isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), m_list1->toolTip(), m_list1->viewport());
-            return true;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
+    if (watched == m_list1->viewport())
+        return List1_ViewportEvent(event);
     if (isJoinToggle(watched, event)) {
         // Releasing on one combiner box clears the other, before the box's own click.
         for (int i = 0; i < ConditionPanel::Count; ++i) {
@@ -648,37 +360,4 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Form1::List1_RightPress(int c) {
-    if (m_form2->isLoading() || c < 0 || c >= m_module.results.resultCount())
-        return;
-    // A match found in the posts opens on the post found, its word ready for F3.
-    const search::PostHit hit = static_cast<size_t>(c) < m_module.resultPosts.size()
-                                    ? m_module.resultPosts[static_cast<size_t>(c)]
-                                    : search::PostHit{};
-    // An open popup goes first: the load replaces the log it shows.
-    m_form2->closePopup();
-    if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot,
-                      m_module.results.resultRecords[static_cast<size_t>(c)])) {
-        m_form2->Form2_Load();
-        if (hit.post >= 0)
-            m_form2->openOnMatch(hit.post, hit.word, hit.exact);
-    } else {
-        m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
-    }
-    // Without a popup the first tick only stops the watch again.
-    m_timer1->start();
-}
-
-void Form1::Form1_Activate() {
-    // The system's choice as the popup opened or its dialog closed, not the user's: it stays.
-    if (m_form2->takeActivationBack())
-        return;
-    m_timer1->stop();
-    m_form2->closePopup();
-}
-
-void Form1::Timer1_Timer() {
-    m_form2->watchPointer();
 }

@@ -83,42 +83,51 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window and its condition panel (form1.cpp).
+    void makeControls();
+    void connectControls();
     void BuildConditionPanel();
     void connectCondition(int i);
     void Combo1_Click(int i, int choice); // the field-selection behaviour of condition i
     void showCondition(int i);
     void showStartButton();
-    void showOutcome(const search::Outcome& outcome);
-    void prepareWindowForRun(); // the run's one yield, before any file is read
+    static bool isJoinToggle(QObject* watched, QEvent* event);
+    // Label3 takes Label5's place too while a long run shows its progress there.
+    void showLabel3Running(bool running);
+
+    // The search (form1search.cpp).
+    void prepareWindowForRun(); // the run's one yield, before any index file is read
     // A search of the posts, shown when its thread is done.
     void postSearchFinished(const search::Outcome& outcome);
     void showPostSearchRunning(bool running);
-    // Label3 takes Label5's place too while a long run shows its progress there.
-    void showLabel3Running(bool running);
-    static bool isJoinToggle(QObject* watched, QEvent* event);
-    void List1_MouseMove(const QMouseEvent* event);
-    bool List1_MouseDown(const QMouseEvent* event);
+    void showOutcome(const search::Outcome& outcome);
 
-    // The destination, the transfer and the popup viewer.
-    // Cmd2: choosing the destination list file (the save dialog through the prompts, starting
-    // from module().fileDialog), then enabling moveStart(0) and moveStart(1). In form1transfer.
-    void Cmd2_Click();
-    // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
-    // moves the checked results to module().destination. Once the questions are answered the
-    // threads go on transferWork(); meanwhile the pressed button reads 中止 and stops the run,
-    // as Esc does. In form1transfer.
-    void MoveStart_Click(int n);
-    // The window while a copy or move runs (pressed: the button that started it), and after.
-    void showTransferRunning(bool running, int pressed);
-    // Shows what the copy or move run returned. In form1transfer.
-    void showTransferOutcome(const transfer::RunOutcome& outcome);
-    // A right press on result line c: the line is current already and module().cursorPoint
-    // holds the mouse; this loads the thread's log, opens the popup and starts timer1().
-    void List1_RightPress(int c);
+    // The result list and the popup it opens (form1list.cpp).
+    void showResults(const QStringList& titles);    // one checked item each
+    void showStatusLines(const QStringList& lines); // in place of the results, no check box
+    void emptyList();
+    // The list's own mouse and tooltip events; true when taken.
+    bool List1_ViewportEvent(QEvent* event);
+    void List1_MouseMove(const QMouseEvent* event);
+    // A right press on a result opens the popup on its thread; true when the press is taken.
+    bool List1_MouseDown(const QMouseEvent* event);
     // The main window became active: stop timer1() and close the popup if it is open.
     void Form1_Activate();
     // Each tick of timer1() (50 ms, stopped at start): the popup's pointer watch.
     void Timer1_Timer();
+
+    // The destination and the transfer (form1transfer.cpp).
+    // Cmd2: choosing the destination list file (the save dialog through the prompts, starting
+    // from module().fileDialog), then enabling moveStart(0) and moveStart(1).
+    void Cmd2_Click();
+    // MoveStart(0) "コピースタート" (n = 0) copies and MoveStart(1) "移動スタート" (n = 1)
+    // moves the checked results to module().destination. Once the questions are answered the
+    // threads go on transferWork(); meanwhile the pressed button reads 中止 and stops the run,
+    // as Esc does.
+    void MoveStart_Click(int n);
+    // The window while a copy or move runs (pressed: the button that started it), and after.
+    void showTransferRunning(bool running, int pressed);
+    void showTransferOutcome(const transfer::RunOutcome& outcome);
 
     Module1& m_module;
     Prompts& m_prompts;

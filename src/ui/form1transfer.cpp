@@ -93,9 +93,7 @@ void Form1::showTransferRunning(bool running, int pressed) {
     if (running) {
         m_label3BeforeTransfer = m_label3->text();
         // What the run goes through is no longer a search's result.
-        m_fillingList = true;
-        m_list1->clear();
-        m_fillingList = false;
+        emptyList();
     } else {
         m_label3->setText(m_label3BeforeTransfer);
     }
@@ -106,12 +104,8 @@ void Form1::showTransferOutcome(const transfer::RunOutcome& outcome) {
         m_moveStart[0]->setEnabled(*outcome.transferButtonsEnabled);
         m_moveStart[1]->setEnabled(*outcome.transferButtonsEnabled);
     }
-    if (outcome.listLines) {
-        m_list1->clear();
-        // Status lines, not results: they have no check box.
-        for (const QString& line : *outcome.listLines)
-            (new QListWidgetItem(line, m_list1))->setFlags(Qt::ItemIsEnabled);
-    }
+    if (outcome.listLines)
+        showStatusLines(*outcome.listLines);
     if (outcome.listEnabled)
         m_list1->setEnabled(*outcome.listEnabled);
     if (outcome.infoText)

@@ -4,6 +4,7 @@
 #include "module1.h"
 #include "platform/windowsystem.h"
 #include "qtkeys.h"
+#include "shell/infotext.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
 
@@ -190,9 +191,24 @@ QPlainTextEdit* Form2::text1() const {
     return m_text1;
 }
 
-void Form2::Form2_Load() {
+void Form2::openThread(const ThreadRecord& record, const search::PostHit& at) {
     if (m_loading)
         return;
+    m_module.cursorPoint = readCursor();
+    // The load replaces the log an open popup shows.
+    closePopup();
+    if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot, record)) {
+        Form2_Load();
+        if (at.post >= 0)
+            openOnMatch(at.post, at.word, at.exact);
+    } else {
+        m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
+    }
+    // Without a popup the first tick only stops the watch again.
+    m_timer1->start();
+}
+
+void Form2::Form2_Load() {
     m_loading = true;
     // Showing the popup moves the activation about, and an activation of the main window still
     // under way from the last close may arrive while the page is composed.

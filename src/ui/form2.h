@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/searchrun.h"
 #include "viewer/navigation.h"
 #include "viewer/popuplayout.h"
 
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QScrollBar;
 class QTimer;
 class Prompts;
+class ThreadRecord;
 struct Module1;
 
 // The popup: a borderless window beside the mouse that shows the posts of the thread loaded
@@ -37,13 +39,12 @@ public:
     Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner);
     ~Form2() override;
 
-    // Loads the popup on the thread log: fresh state, laid out around its first page at
-    // Module1's cursorPoint, above other windows, shown. Ignored while a load is under way.
-    void Form2_Load();
-    bool isLoading() const { return m_loading; }
-    // After the load: goes to a post that a search of the posts found for word, as a Ctrl+F
-    // search would, so that F3 goes on to the next one (exact: comparing as that search did).
-    void openOnMatch(int post, const QString& word, bool exact);
+    // A right press on a result: the mouse is read into Module1's cursorPoint, an open popup
+    // closes, the thread's log is loaded into Module1's threadLog, and the popup opens on it
+    // beside the mouse (Form2_Load), on the post a search of the posts found with its word
+    // ready for F3 (at.post >= 0), and Timer1 starts its watch. A log that cannot be read is
+    // said in a message instead. Ignored while a load is under way.
+    void openThread(const ThreadRecord& record, const search::PostHit& at);
     // The one close routine, whatever the cause: history cleared, off the top layer, Timer1
     // stopped, hidden. Does nothing while the popup is closed.
     void closePopup();
@@ -89,6 +90,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fresh state, laid out around the first page at Module1's cursorPoint, above other
+    // windows, shown.
+    void Form2_Load();
+    // Goes to a post that a search of the posts found for word, as a Ctrl+F search would, so
+    // that F3 goes on to the next one (exact: comparing as that search did).
+    void openOnMatch(int post, const QString& word, bool exact);
     bool LayoutPopup();
     void DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines);
     void Form2_KeyDown(int keyCode, int shift);

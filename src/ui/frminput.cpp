@@ -1,8 +1,8 @@
 #include "frminput.h"
 
-#include "logstore/twips.h"
 #include "numerickeyinput.h"
 #include "platform/windowsystem.h"
+#include "shell/twips.h"
 
 #include <QDialog>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "qtkeys.h"
 
 #include "platform/windowsystem.h"
-#include "search/numerickeyfilter.h"
+#include "shell/numerickeyfilter.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "qtkeys.h"
 
-#include "search/numerickeyfilter.h"
+#include "shell/numerickeyfilter.h"
 #include "viewer/navigation.h"
 
 #include <QKeyEvent>

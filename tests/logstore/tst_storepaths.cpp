@@ -162,10 +162,6 @@ void TestStorePaths::pickingTheFavoriteList() {
     QCOMPARE(paths.favoritePath, missing);
     QCOMPARE(paths.sourceFolder, before.sourceFolder);
     QCOMPARE(paths.logRoot, before.logRoot);
-
-    QCOMPARE(favoritepick::nameQuestion,
-             QStringLiteral("?(・∀・)? ファイル名がfavorite.idxじゃないけどイイ？"));
-    QCOMPARE(favoritepick::nameQuestionTitle, QStringLiteral("確認するあるよ"));
 }
 
 QTEST_GUILESS_MAIN(TestStorePaths)

@@ -3,7 +3,7 @@
 
 #include "../common/scriptedprompts.h"
 #include "boardstore.h"
-#include "search/infotext.h"
+#include "shell/infotext.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/infobox.h"

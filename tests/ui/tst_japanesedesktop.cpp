@@ -3,8 +3,8 @@
 // translations (qt6-translations-l10n), which the test command installs.
 
 #include "../common/scriptedprompts.h"
-#include "search/infotext.h"
 #include "search/searchrun.h"
+#include "shell/infotext.h"
 #include "ui/application.h"
 #include "ui/form1.h"
 #include "ui/infobox.h"

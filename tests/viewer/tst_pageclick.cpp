@@ -113,6 +113,14 @@ void TestPageClick::openable_data() {
     QTest::newRow("other scheme") << "file:///etc/passwd" << false;
     QTest::newRow("space in host") << "http://a b.jp/" << false;
     QTest::newRow("bad port") << "http://a.jp:x/" << false;
+    QTest::newRow("https with query") << "https://example.jp/a?b=c&d=%20" << true;
+    QTest::newRow("upper-case scheme") << "HTTP://example.jp/" << true;
+    QTest::newRow("ftp") << "ftp://example.jp/file" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("no scheme") << "www.example.jp" << false;
+    QTest::newRow("leading space") << " http://example.jp/" << false;
+    QTest::newRow("line break") << "http://example.jp/\n--x" << false;
+    QTest::newRow("option-like") << "-http://example.jp/" << false;
 }
 
 void TestPageClick::openable() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logstore/twips.h"
+#include "shell/twips.h"
 
 #include <array>
 

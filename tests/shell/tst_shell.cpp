@@ -1,17 +1,15 @@
-// The window code that needs no widgets: the numeric key filter, the condition panel's
-// layout, the information box text, file dialog filters and the addresses that may open.
+// What the windows show and how they are laid out, without a widget: the numeric key filter,
+// the condition panel's layout, the information box and the favorite list's dialog.
 
-#include "search/infotext.h"
-#include "search/numerickeyfilter.h"
-#include "search/panellayout.h"
-#include "transfer/filedialogstate.h"
-#include "ui/qtkeys.h"
-#include "ui/qtprompts.h"
-#include "viewer/pageclick.h"
+#include "logstore/threadrecord.h"
+#include "shell/favoritepick.h"
+#include "shell/infotext.h"
+#include "shell/numerickeyfilter.h"
+#include "shell/panellayout.h"
 
 #include <QtTest>
 
-class TestUiLogic : public QObject {
+class TestShell : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,13 +21,10 @@ private Q_SLOTS:
     void informationText();
     void informationLines_data();
     void informationLines();
-    void fileFilter();
-    void openableAddress_data();
-    void openableAddress();
-    void qtKeys();
+    void favoritePickTexts();
 };
 
-void TestUiLogic::filterNumericKey_data() {
+void TestShell::filterNumericKey_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
@@ -63,7 +58,7 @@ void TestUiLogic::filterNumericKey_data() {
     QTest::newRow("minus beyond the limit") << "-3" << 2 << 0 << int('-') << 2 << true << false;
 }
 
-void TestUiLogic::filterNumericKey() {
+void TestShell::filterNumericKey() {
     QFETCH(QString, text);
     QFETCH(int, selStart);
     QFETCH(int, selLength);
@@ -76,7 +71,7 @@ void TestUiLogic::filterNumericKey() {
     QCOMPARE(v.beep, !accepted);
 }
 
-void TestUiLogic::paste_data() {
+void TestShell::paste_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
@@ -95,7 +90,7 @@ void TestUiLogic::paste_data() {
     QTest::newRow("minus not allowed") << "" << 0 << 0 << "-3" << false << false;
 }
 
-void TestUiLogic::paste() {
+void TestShell::paste() {
     QFETCH(QString, text);
     QFETCH(int, selStart);
     QFETCH(int, selLength);
@@ -105,7 +100,7 @@ void TestUiLogic::paste() {
     QCOMPARE(acceptPaste(pasted, {text, selStart, selLength}, 4, minus), accepted);
 }
 
-void TestUiLogic::panelLayoutWorkedExample() {
+void TestShell::panelLayoutWorkedExample() {
     const panellayout::Layout l = panellayout::compute();
     QCOMPARE(l.frameHeight, 1425);
     const int tops[] = {270, 1775, 3280, 4785, 6290, 7795};
@@ -136,7 +131,7 @@ void TestUiLogic::panelLayoutWorkedExample() {
     QCOMPARE(panellayout::frame2Top(133), -5320);
 }
 
-void TestUiLogic::informationText() {
+void TestShell::informationText() {
     ThreadRecord r;
     for (int f = 0; f < ThreadRecord::FieldCount; ++f)
         r[f] = QStringLiteral("x");
@@ -157,7 +152,7 @@ void TestUiLogic::informationText() {
     QCOMPARE(infotext::informationText(r), expected);
 }
 
-void TestUiLogic::informationLines_data() {
+void TestShell::informationLines_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("importance");
     QTest::addColumn<QString>("firstLine");
@@ -184,7 +179,7 @@ void TestUiLogic::informationLines_data() {
                                  << "high";
 }
 
-void TestUiLogic::informationLines() {
+void TestShell::informationLines() {
     QFETCH(QString, status);
     QFETCH(QString, importance);
     QFETCH(QString, firstLine);
@@ -199,54 +194,11 @@ void TestUiLogic::informationLines() {
              qPrintable(lines[1]));
 }
 
-void TestUiLogic::fileFilter() {
-    QCOMPARE(transfer::qtNameFilters(QStringLiteral("favorite file|favorite.idx|All|*.*")),
-             QStringLiteral("favorite file (favorite.idx);;All (*)"));
-    QCOMPARE(transfer::qtNameFilters(QStringLiteral("idx file|*.idx|All|*.*")),
-             QStringLiteral("idx file (*.idx);;All (*)"));
+void TestShell::favoritePickTexts() {
+    QCOMPARE(favoritepick::nameQuestion,
+             QStringLiteral("?(・∀・)? ファイル名がfavorite.idxじゃないけどイイ？"));
+    QCOMPARE(favoritepick::nameQuestionTitle, QStringLiteral("確認するあるよ"));
 }
 
-void TestUiLogic::openableAddress_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("http") << "http://www.example.jp/test/read.cgi/kankon/1/" << true;
-    QTest::newRow("https with query") << "https://example.jp/a?b=c&d=%20" << true;
-    QTest::newRow("upper-case scheme") << "HTTP://example.jp/" << true;
-    QTest::newRow("ftp") << "ftp://example.jp/file" << false;
-    QTest::newRow("file") << "file:///etc/passwd" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
-    QTest::newRow("no host") << "http:///path" << false;
-    QTest::newRow("scheme only") << "http://" << false;
-    QTest::newRow("no scheme") << "www.example.jp" << false;
-    QTest::newRow("leading space") << " http://example.jp/" << false;
-    QTest::newRow("space inside") << "http://exa mple.jp/" << false;
-    QTest::newRow("line break") << "http://example.jp/\n--x" << false;
-    QTest::newRow("option-like") << "-http://example.jp/" << false;
-}
-
-void TestUiLogic::openableAddress() {
-    QFETCH(QString, address);
-    QFETCH(bool, opens);
-    QCOMPARE(::openableAddress(address).has_value(), opens);
-}
-
-void TestUiLogic::qtKeys() {
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Backspace), 8);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Enter), 13);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Return), 13);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Escape), 27);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Space), 32);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Down), 40);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_PageUp), 33);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Home), 36);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_7), 55);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_J), 74);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_F3), 114);
-    QCOMPARE(qtkeys::fromQtKey(Qt::Key_Exclam), 0);
-    QCOMPARE(qtkeys::fromQtModifiers(Qt::NoModifier), 0);
-    QCOMPARE(qtkeys::fromQtModifiers(Qt::ShiftModifier | Qt::ControlModifier), 3);
-    QCOMPARE(qtkeys::fromQtModifiers(Qt::AltModifier | Qt::KeypadModifier), 4);
-}
-
-QTEST_APPLESS_MAIN(TestUiLogic)
-#include "tst_uilogic.moc"
+QTEST_APPLESS_MAIN(TestShell)
+#include "tst_shell.moc"

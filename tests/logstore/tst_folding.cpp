@@ -1,5 +1,4 @@
 #include "logstore/folding.h"
-#include "search/dates.h"
 
 #include <QtTest>
 
@@ -9,8 +8,6 @@ private Q_SLOTS:
     void fold_data();
     void fold();
     void keepsKanaTypesApart();
-    void enteredDates_data();
-    void enteredDates();
 };
 
 void TestFolding::fold_data() {
@@ -49,28 +46,6 @@ void TestFolding::fold() {
 void TestFolding::keepsKanaTypesApart() {
     QVERIFY(folding::fold(QStringLiteral("が")) != folding::fold(QStringLiteral("ガ")));
     QCOMPARE(folding::fold(QStringLiteral("ｶﾞ")), folding::fold(QStringLiteral("ガ")));
-}
-
-void TestFolding::enteredDates_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("slashes") << QStringLiteral("2002/01/01") << true;
-    QTest::newRow("dashes") << QStringLiteral("2002-01-01") << true;
-    QTest::newRow("short form is valid but too short") << QStringLiteral("2002/1/1") << false;
-    QTest::newRow("no such day") << QStringLiteral("2002/02/30") << false;
-    QTest::newRow("leap day") << QStringLiteral("2004/02/29") << true;
-    QTest::newRow("month 13") << QStringLiteral("2002/13/01") << false;
-    QTest::newRow("text") << QStringLiteral("abcdefghij") << false;
-    QTest::newRow("mixed separators") << QStringLiteral("2002/01-01") << false;
-    QTest::newRow("empty") << QString() << false;
-}
-
-void TestFolding::enteredDates() {
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QCOMPARE(dates::readEntered(text).has_value(), valid);
-    QVERIFY(dates::read(QStringLiteral("2002/1/1")));
-    QCOMPARE(dates::todayText().size(), 10);
 }
 
 QTEST_GUILESS_MAIN(TestFolding)
