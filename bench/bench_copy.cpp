@@ -7,7 +7,7 @@
 #include "yesprompts.h"
 
 #include "search/searchrun.h"
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 #include "transfer/transferrun.h"
 
 #include <filesystem>
@@ -55,7 +55,7 @@ void program(benchmark::State& state, int kilobytes) {
         s.clearDestination();
         state.ResumeTiming();
         stowletbench::YesPrompts prompts;
-        transfer::LocalFileOperations files;
+        transfer::FileOperations files;
         transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =
             run.run(transfer::TransferMode::Copy, s.table.resultRecords, s.store.logRoot(), dest);

@@ -5,7 +5,7 @@
 #include "yesprompts.h"
 
 #include "search/searchrun.h"
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 #include "transfer/transferrun.h"
 
 #include <filesystem>
@@ -49,7 +49,7 @@ void program(benchmark::State& state) {
         removeDestination();
         state.ResumeTiming();
         stowletbench::YesPrompts prompts;
-        transfer::LocalFileOperations files;
+        transfer::FileOperations files;
         transfer::TransferRun run(prompts, files);
         const transfer::RunOutcome out =
             run.run(transfer::TransferMode::Copy, table.resultRecords, store().logRoot(), dest);

@@ -7,7 +7,7 @@
 
 #include "logstore/favoritelist.h"
 #include "transfer/destination.h"
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 #include "transfer/transferrun.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         records.push_back(std::move(record));
     }
     stowletbench::YesPrompts prompts;
-    transfer::LocalFileOperations files;
+    transfer::FileOperations files;
     const transfer::TransferMode mode =
         args[1] == u"move" ? transfer::TransferMode::Move : transfer::TransferMode::Copy;
     const QString logRoot = QFileInfo(args[2]).absolutePath() + QStringLiteral("/log");

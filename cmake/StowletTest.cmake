@@ -5,7 +5,6 @@ function(stowlet_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE stowlet_testsystem Qt6::Test ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
-        STOWLET_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
         STOWLET_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

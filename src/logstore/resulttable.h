@@ -9,8 +9,6 @@
 
 // The matches of the last search: entry k is line k of the result list.
 struct ResultTable {
-    static constexpr int Capacity = 5001;
-
     QStringList resultPaths;                 // favorite list line of each match, as read
     std::vector<ThreadRecord> resultRecords; // record of each match
 

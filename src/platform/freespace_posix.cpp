@@ -9,8 +9,10 @@
 
 namespace platform {
 
-std::optional<qint64> availableBytes(const QString& absolutePath) {
-    QString current = absolutePath;
+std::optional<qint64> availableBytes(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    QString current = QFileInfo(path).absoluteFilePath();
     for (;;) {
         struct statvfs fs {};
         if (::statvfs(QFile::encodeName(current).constData(), &fs) == 0) {

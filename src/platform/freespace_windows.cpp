@@ -1,5 +1,7 @@
 #include "freespace.h"
 
+#include <QFileInfo>
+
 #include "nativepath.h"
 
 #ifndef NOMINMAX
@@ -11,7 +13,10 @@
 
 namespace platform {
 
-std::optional<qint64> availableBytes(const QString& absolutePath) {
+std::optional<qint64> availableBytes(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
     // The drive's reading, whatever folder of it the path names or whether it exists yet.
     const QString drive = driveName(absolutePath);
     if (drive.isEmpty())

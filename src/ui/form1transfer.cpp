@@ -8,7 +8,7 @@
 #include "module1.h"
 #include "prompts/prompts.h"
 #include "transfer/destination.h"
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 #include "transfer/transferrun.h"
 #include "transfer/transfertexts.h"
 #include "workerthread.h"
@@ -47,7 +47,7 @@ void Form1::MoveStart_Click(int n) {
     // The run and its file services live until its thread is done.
     std::shared_ptr<transfer::FileOperations> local;
     if (!m_transferFiles)
-        local = std::make_shared<transfer::LocalFileOperations>();
+        local = std::make_shared<transfer::FileOperations>();
     transfer::FileOperations& files = m_transferFiles ? *m_transferFiles : *local;
     auto run = std::make_shared<transfer::TransferRun>(m_prompts, files);
     const transfer::TransferMode mode =

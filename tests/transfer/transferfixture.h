@@ -4,7 +4,7 @@
 // script, and file operations with injectable faults.
 
 #include "transfer/destination.h"
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 #include "transfer/transferrun.h"
 
 #include "logstore/resulttable.h"
@@ -161,7 +161,7 @@ private:
 
 // The real file operations, with faults injected by operation and path ending. Every operation
 // is logged as "name path" once it has run, and afterEach is called then.
-class FaultyOps : public transfer::LocalFileOperations {
+class FaultyOps : public transfer::FileOperations {
 public:
     enum Op {
         State,        // fileState cannot tell
@@ -198,65 +198,63 @@ public:
     std::optional<transfer::FileState> fileState(const QString& path) override {
         std::optional<transfer::FileState> state;
         if (!hit(State, path))
-            state = LocalFileOperations::fileState(path);
+            state = FileOperations::fileState(path);
         if (state && hit(Length, path))
             state->length.reset();
         if (state && hit(NoAttributes, path))
             state->attributes.reset();
         if (state && state->attributes && hit(Attributes33, path))
-            state->attributes = transfer::attribute::ReadOnly | transfer::attribute::Archive;
+            state->attributes = transfer::attribute::ReadOnly | 32; // and archive
         return done("fileState", path, state);
     }
     bool makeFolder(const QString& path) override {
-        return done("makeFolder", path,
-                    !hit(MakeFolder, path) && LocalFileOperations::makeFolder(path));
+        return done("makeFolder", path, !hit(MakeFolder, path) && FileOperations::makeFolder(path));
     }
     platform::CopyOutcome copyFile(const QString& from, const QString& to) override {
         return done("copyFile", to, copy(from, to));
     }
     bool deleteFile(const QString& path) override {
-        return done("deleteFile", path,
-                    !hit(Delete, path) && LocalFileOperations::deleteFile(path));
+        return done("deleteFile", path, !hit(Delete, path) && FileOperations::deleteFile(path));
     }
     std::optional<QStringList> listFolder(const QString& path, int atMost = -1) override {
         return done("listFolder", path,
-                    hit(List, path) ? std::nullopt : LocalFileOperations::listFolder(path, atMost));
+                    hit(List, path) ? std::nullopt : FileOperations::listFolder(path, atMost));
     }
     bool removeFolder(const QString& path) override {
         return done("removeFolder", path,
-                    !hit(RemoveFolder, path) && LocalFileOperations::removeFolder(path));
+                    !hit(RemoveFolder, path) && FileOperations::removeFolder(path));
     }
     // Logged as "flushCopies" with the files and folders, each after a space.
     bool flushCopies(const QStringList& files, const QStringList& folders) override {
         bool faulty = false;
         for (const QString& path : files + folders)
             faulty = faulty || hit(Flush, path);
-        const bool flushed = !faulty && LocalFileOperations::flushCopies(files, folders);
+        const bool flushed = !faulty && FileOperations::flushCopies(files, folders);
         return done("flushCopies", (files + folders).join(u' '), flushed);
     }
     bool openList(const QString& path) override {
-        return done("openList", path, !hit(Open, path) && LocalFileOperations::openList(path));
+        return done("openList", path, !hit(Open, path) && FileOperations::openList(path));
     }
     transfer::LineResult appendListLine(const QString& text) override {
         transfer::LineResult result = transfer::LineResult::NotWritten;
         if (hit(Encode, text))
             result = transfer::LineResult::NotEncodable;
         else if (!hit(Line, text))
-            result = LocalFileOperations::appendListLine(text);
+            result = FileOperations::appendListLine(text);
         return done("appendListLine", text, result);
     }
     bool flushList() override {
-        const bool flushed = LocalFileOperations::flushList();
+        const bool flushed = FileOperations::flushList();
         return done("flushList", QString(), flushed && !hit(FlushList, QString()));
     }
     bool listIsAtItsPath() override {
-        return done("listIsAtItsPath", QString(), LocalFileOperations::listIsAtItsPath());
+        return done("listIsAtItsPath", QString(), FileOperations::listIsAtItsPath());
     }
     bool takeOverList(const QStringList& lines) override {
-        return done("takeOverList", lines.join(u' '), LocalFileOperations::takeOverList(lines));
+        return done("takeOverList", lines.join(u' '), FileOperations::takeOverList(lines));
     }
     bool closeList() override {
-        const bool closed = LocalFileOperations::closeList();
+        const bool closed = FileOperations::closeList();
         return done("closeList", QString(), closed && !hit(Close, QString()));
     }
     std::optional<qint64> freeSpace(const QString& path) override {
@@ -290,6 +288,6 @@ private:
             StoreFixture::writeFile(to, content);
             return platform::CopyOutcome::Copied;
         }
-        return LocalFileOperations::copyFile(from, to);
+        return FileOperations::copyFile(from, to);
     }
 };

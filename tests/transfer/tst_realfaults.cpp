@@ -312,7 +312,7 @@ void TestRealFaults::fullDisk() {
         const DestinationPaths dest = destinationFor(listPath);
         // The real free-space readings of the small disk.
         const RunOutcome outcome = [&] {
-            LocalFileOperations real;
+            FileOperations real;
             TransferRun transfer(s.window.prompts, real);
             transfer.setBatchLimit(3, std::numeric_limits<qint64>::max());
             return s.window.transfer(transfer, TransferMode::Move, s.results, s.trees.logRoot(),

@@ -339,7 +339,7 @@ void TestTransferRun::noDestinationChosen() {
     Setup s;
     s.use({s.trees.addThread(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("1"))});
     s.ops.readings = {std::nullopt}; // what the reading of an empty path gives, as below
-    QVERIFY(!LocalFileOperations().freeSpace(QString()));
+    QVERIFY(!FileOperations().freeSpace(QString()));
     s.window.answers = {true, true, true, true};
 
     const RunOutcome outcome = s.run(TransferMode::Move, DestinationPaths());

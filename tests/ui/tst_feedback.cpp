@@ -1,14 +1,10 @@
 // What the main window says where a user's press can do nothing: a thread whose log cannot be
 // read, and a web address that no browser takes.
 
-#include "../common/scriptedprompts.h"
 #include "boardstore.h"
+#include "mainwindow.h"
 #include "shell/infotext.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
 #include "ui/infobox.h"
-#include "ui/module1.h"
-#include "windowsteps.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -31,20 +27,11 @@ public:
     }
 };
 
-struct Window {
-    Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedPrompts prompts;
-    Form1 form{module, prompts};
-
+struct Window : MainWindow<> {
     explicit Window(const Store& store) {
-        form.form2()->setCursorReader([] { return QPoint(300, 400); });
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qWarning("main window not exposed");
+        show();
         listEveryThread(form, prompts, store.favoritePath());
     }
-
-    void rightPress(const QString& title) { rightPressResult(form, title); }
 };
 
 } // namespace

@@ -1,13 +1,9 @@
 // The main window through its widgets, with every box and file dialog answered by script.
 
-#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
+#include "mainwindow.h"
 #include "search/searchrun.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
 #include "ui/infobox.h"
-#include "ui/module1.h"
-#include "ui/workerthread.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -56,44 +52,16 @@ public:
     }
 };
 
-struct Window {
-    Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedPrompts prompts;
-    Form1 form{module, prompts};
-
+struct Window : MainWindow<> {
     Window() { form.show(); }
 
-    template <typename W> W* get(const QString& name) {
-        W* w = form.findChild<W*>(name);
-        if (!w)
-            qWarning("no control %s", qPrintable(name));
-        return w;
-    }
     QWidget* widget(const QString& name) { return get<QWidget>(name); }
-    QComboBox* combo(const char* array, int i) {
-        return get<QComboBox>(QString::fromLatin1(array) + u'(' + QString::number(i) + u')');
-    }
-    QCheckBox* check(const char* array, int i) {
-        return get<QCheckBox>(QString::fromLatin1(array) + u'(' + QString::number(i) + u')');
-    }
     void choose(const QString& favorite) {
         prompts.setNextFile(favorite);
         QTest::mouseClick(get<QPushButton>(QStringLiteral("Cmd1")), Qt::LeftButton);
     }
     void search() {
         QTest::mouseClick(get<QPushButton>(QStringLiteral("CmdStart")), Qt::LeftButton);
-    }
-    QStringList items() {
-        QStringList texts;
-        for (int k = 0; k < form.list1()->count(); ++k)
-            texts << form.list1()->item(k)->text();
-        return texts;
-    }
-    QList<bool> checks() {
-        QList<bool> marks;
-        for (int k = 0; k < form.list1()->count(); ++k)
-            marks << (form.list1()->item(k)->checkState() == Qt::Checked);
-        return marks;
     }
     void moveOverList(QPoint pos, Qt::MouseButtons held = Qt::NoButton) {
         QMouseEvent move(QEvent::MouseMove, pos, form.list1()->viewport()->mapToGlobal(pos),

@@ -1,15 +1,12 @@
 // The destination button and the copy and move buttons of the main window, on real temporary
 // stores, with every box and file dialog answered by script.
 
-#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
+#include "mainwindow.h"
+#include "platform/freespace.h"
 #include "transfer/destination.h"
-#include "transfer/freespace.h"
-#include "transfer/localfileoperations.h"
-#include "ui/form1.h"
+#include "transfer/fileoperations.h"
 #include "ui/infobox.h"
-#include "ui/module1.h"
-#include "ui/workerthread.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -84,7 +81,7 @@ private:
 };
 
 // This machine's file services with given free-space readings, one per call; the last repeats.
-class GivenSpace : public transfer::LocalFileOperations {
+class GivenSpace : public transfer::FileOperations {
 public:
     QList<qint64> readings;
 
@@ -123,37 +120,17 @@ private:
     QStringList m_relatives;
 };
 
-class SlowCopies : public transfer::LocalFileOperations {
+class SlowCopies : public transfer::FileOperations {
 public:
     platform::CopyOutcome copyFile(const QString& from, const QString& to) override {
         QThread::msleep(15);
-        return LocalFileOperations::copyFile(from, to);
+        return FileOperations::copyFile(from, to);
     }
 };
 
-struct Window {
-    Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedPrompts prompts;
-    Form1 form{module, prompts};
-
+struct Window : MainWindow<> {
     Window() { form.show(); }
 
-    QPushButton* button(const char* name) {
-        return form.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    // A copy or move goes on after the click on a thread of its own: the click waits for it.
-    void click(const char* name) {
-        QTest::mouseClick(button(name), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !form.transferWork()->isRunning(); }, 60'000));
-    }
-    void chooseFavorite(const QString& path) {
-        prompts.setNextFile(path);
-        click("Cmd1");
-    }
-    void searchAll() {
-        form.findChild<QComboBox*>(QStringLiteral("Combo1(0)"))->setCurrentIndex(11); // "全て"
-        click("CmdStart");
-    }
     void chooseDestination(const QString& path) {
         prompts.setNextFile(path);
         click("Cmd2");
@@ -173,12 +150,6 @@ struct Window {
     QList<bool> buttonStates() {
         return {form.cmd2()->isEnabled(), form.moveStart(0)->isEnabled(),
                 form.moveStart(1)->isEnabled()};
-    }
-    QStringList items() const {
-        QStringList texts;
-        for (int k = 0; k < form.list1()->count(); ++k)
-            texts << form.list1()->item(k)->text();
-        return texts;
     }
     QStringList boxes() const {
         QStringList shown;
@@ -215,7 +186,7 @@ private Q_SLOTS:
 
 void TestForm1Transfer::initTestCase() {
     // The runs read this machine's free space; below the warning limit every run would ask.
-    const std::optional<qint64> space = transfer::availableBytes(QDir::tempPath());
+    const std::optional<qint64> space = platform::availableBytes(QDir::tempPath());
     QVERIFY2(space && *space > 100'000'000, "the temporary folder needs 100 MB free");
 }
 

@@ -3,15 +3,12 @@
 // input dialog is answered from a timer; the mouse reading is injected.
 
 #include "boardstore.h"
+#include "mainwindow.h"
 #include "platform/windowsystem.h"
 #include "promptswithinput.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
-#include "ui/module1.h"
 #include "ui/qtkeys.h"
 #include "ui/qtprompts.h"
 #include "viewer/navigation.h"
-#include "windowsteps.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -65,24 +62,16 @@ public:
     }
 };
 
-struct Window {
-    Module1 module{QStringLiteral("2024/05/01")};
-    PromptsWithInputDialog prompts;
-    Form1 form{module, prompts};
+struct Window : MainWindow<PromptsWithInputDialog> {
     Form2* popup = form.form2();
-    QPoint cursor{300, 400};
     QStringList captions; // of the input dialogs answered
 
     explicit Window(const Store& store) {
-        popup->setCursorReader([this] { return cursor; });
         prompts.owner = popup;
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qWarning("main window not exposed");
+        show();
         listEveryThread(form, prompts, store.favoritePath());
     }
 
-    void rightPress(const QString& title) { rightPressResult(form, title); }
     void open(const QString& title) {
         rightPress(title);
         QVERIFY(popup->isOpen());

@@ -1,14 +1,10 @@
 // The search of the posts through the main window: it runs while the window goes on, shows
 // its progress, stops on request, and its matches open the popup on the post found.
 
-#include "../common/scriptedprompts.h"
 #include "../common/storefixture.h"
+#include "mainwindow.h"
 #include "search/searchrun.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
 #include "ui/infobox.h"
-#include "ui/module1.h"
-#include "ui/workerthread.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,22 +57,14 @@ QStringList gundamTitles(int first, int last) {
     return titles;
 }
 
-struct Window {
-    Module1 module{QStringLiteral("2024/05/01")};
-    ScriptedPrompts prompts;
-    Form1 form{module, prompts};
-    QPushButton* cmdStart = form.findChild<QPushButton*>(QStringLiteral("CmdStart"));
-    QPushButton* cmd1 = form.findChild<QPushButton*>(QStringLiteral("Cmd1"));
+struct Window : MainWindow<> {
+    QPushButton* cmdStart = button("CmdStart");
+    QPushButton* cmd1 = button("Cmd1");
 
     explicit Window(const Store& store) {
-        form.form2()->setCursorReader([] { return QPoint(300, 400); });
         form.show();
         prompts.setNextFile(store.favoritePath());
         form.Cmd1_Click();
-    }
-    QComboBox* combo(const char* array, int i) {
-        return form.findChild<QComboBox*>(QString::fromLatin1(array) + u'(' + QString::number(i) +
-                                          u')');
     }
     void setPostText(const QString& word, int compare) {
         combo("Combo1", 0)->setCurrentIndex(ChoicePostText);
@@ -84,12 +72,6 @@ struct Window {
         combo("Combo3", 0)->setCurrentIndex(compare);
     }
     bool running() const { return form.searchWork()->isRunning(); }
-    QStringList items() const {
-        QStringList texts;
-        for (int k = 0; k < form.list1()->count(); ++k)
-            texts << form.list1()->item(k)->text();
-        return texts;
-    }
     void expectRunningControls() {
         QCOMPARE(cmdStart->text(), QStringLiteral("中止"));
         QVERIFY(cmdStart->isEnabled());

@@ -1,13 +1,13 @@
-#include "transfer/freespace.h"
-#include "transfer/localfileoperations.h"
+#include "platform/freespace.h"
 
 #include "../common/testsystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace transfer;
+using platform::availableBytes;
 
 namespace {
 
@@ -31,13 +31,15 @@ void TestFreeSpace::measuresTheNearestExistingFolder() {
     const std::optional<qint64> existing = availableBytes(dir.path());
     const std::optional<qint64> missing =
         availableBytes(dir.path() + QStringLiteral("/no/such/log"));
-    const std::optional<qint64> read =
-        LocalFileOperations().freeSpace(dir.path() + QStringLiteral("/log"));
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const std::optional<qint64> relative = availableBytes(QStringLiteral("log"));
+    QVERIFY(QDir::setCurrent(current));
     const qint64 after = systemBytes(dir.path());
-    QVERIFY(before >= 0 && existing && missing && read);
+    QVERIFY(before >= 0 && existing && missing && relative);
     // Other tests write beside this one, so the readings may drift a little.
     const qint64 slack = 64 << 20;
-    for (qint64 reading : {*existing, *missing, *read}) {
+    for (qint64 reading : {*existing, *missing, *relative}) {
         QVERIFY2(reading >= std::min(before, after) - slack &&
                      reading <= std::max(before, after) + slack,
                  qPrintable(QString::number(reading)));
@@ -74,7 +76,6 @@ void TestFreeSpace::failsRatherThanReadingZero() {
                          : relative.isNull() ? QString()
                                              : dir.path() + u'/' + relative;
     QCOMPARE(availableBytes(path), std::nullopt);
-    QCOMPARE(LocalFileOperations().freeSpace(path), std::nullopt);
 }
 
 QTEST_MAIN(TestFreeSpace)

@@ -1,4 +1,4 @@
-#include "transfer/localfileoperations.h"
+#include "transfer/fileoperations.h"
 
 #include "../common/storefixture.h"
 #include "../common/testsystem.h"
@@ -62,7 +62,7 @@ int posixPermissions(int mode) {
 
 } // namespace
 
-class TestLocalFileOps : public QObject {
+class TestFileOperations : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void existence_data();
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void readOnlyList();
 };
 
-void TestLocalFileOps::existence_data() {
+void TestFileOperations::existence_data() {
     QTest::addColumn<QString>("relative"); // null: an empty path
     QTest::addColumn<int>("file");         // 1 found, 0 missing, -1 cannot tell
     QTest::addColumn<int>("entry");
@@ -108,13 +108,13 @@ void TestLocalFileOps::existence_data() {
     }
 }
 
-void TestLocalFileOps::existence() {
+void TestFileOperations::existence() {
     QFETCH(QString, relative);
     QFETCH(int, file);
     QFETCH(int, entry);
     QFETCH(int, attributes);
     Tree tree;
-    LocalFileOperations ops;
+    FileOperations ops;
     const QString path = relative.isNull() ? QString() : tree.path(relative);
     if (attributes >= 0)
         TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, attributes));
@@ -126,9 +126,9 @@ void TestLocalFileOps::existence() {
     }
 }
 
-void TestLocalFileOps::makesOneFolderLevel() {
+void TestFileOperations::makesOneFolderLevel() {
     Tree tree;
-    LocalFileOperations ops;
+    FileOperations ops;
     QVERIFY(ops.makeFolder(tree.path(QStringLiteral("new"))));
     QVERIFY(QFileInfo(tree.path(QStringLiteral("new"))).isDir());
     QVERIFY(!ops.makeFolder(tree.path(QStringLiteral("a/b"))));
@@ -138,7 +138,7 @@ void TestLocalFileOps::makesOneFolderLevel() {
     QCOMPARE(readBytes(tree.path(QStringLiteral("file"))), QByteArray("content"));
 }
 
-void TestLocalFileOps::copy_data() {
+void TestFileOperations::copy_data() {
     QTest::addColumn<QString>("target"); // how the target is reached
     QTest::addColumn<platform::CopyOutcome>("result");
     QTest::newRow("new file") << QStringLiteral("out/copy") << platform::CopyOutcome::Copied;
@@ -157,7 +157,7 @@ void TestLocalFileOps::copy_data() {
     QTest::newRow("missing folder") << QStringLiteral("none/copy") << platform::CopyOutcome::Failed;
 }
 
-void TestLocalFileOps::copy() {
+void TestFileOperations::copy() {
     QFETCH(QString, target);
     QFETCH(platform::CopyOutcome, result);
     QTemporaryDir dir;
@@ -178,7 +178,7 @@ void TestLocalFileOps::copy() {
         TESTSYSTEM_MADE_OR_SKIP(link);
     else if (target == u"out/hard")
         TESTSYSTEM_MADE_OR_SKIP(hard);
-    LocalFileOperations ops;
+    FileOperations ops;
 
     QCOMPARE(ops.copyFile(root + QStringLiteral("src/file"), root + target), result);
 
@@ -189,12 +189,12 @@ void TestLocalFileOps::copy() {
     QCOMPARE(QDir(root + QStringLiteral("out/folder")).isEmpty(), true);
 }
 
-void TestLocalFileOps::failedCopyLeavesTheTarget() {
+void TestFileOperations::failedCopyLeavesTheTarget() {
     QTemporaryDir dir;
     const QString root = dir.path() + u'/';
     StoreFixture::writeFile(root + QStringLiteral("out/target"), "good");
     QDir().mkpath(root + QStringLiteral("src/folder"));
-    LocalFileOperations ops;
+    FileOperations ops;
     QCOMPARE(ops.copyFile(root + QStringLiteral("src/folder"), root + QStringLiteral("out/target")),
              platform::CopyOutcome::Failed);
     QCOMPARE(ops.copyFile(root + QStringLiteral("src/none"), root + QStringLiteral("out/new")),
@@ -206,7 +206,7 @@ void TestLocalFileOps::failedCopyLeavesTheTarget() {
              QStringList{QStringLiteral("target")});
 }
 
-void TestLocalFileOps::copyKeepsTheModificationTime() {
+void TestFileOperations::copyKeepsTheModificationTime() {
     QTemporaryDir dir;
     const QString from = dir.path() + QStringLiteral("/from");
     StoreFixture::writeFile(from, "x");
@@ -216,12 +216,12 @@ void TestLocalFileOps::copyKeepsTheModificationTime() {
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(then, QFileDevice::FileModificationTime));
     }
-    LocalFileOperations ops;
+    FileOperations ops;
     QCOMPARE(ops.copyFile(from, dir.path() + QStringLiteral("/to")), platform::CopyOutcome::Copied);
     QCOMPARE(QFileInfo(dir.path() + QStringLiteral("/to")).lastModified(), then);
 }
 
-void TestLocalFileOps::lengthAndAttributes_data() {
+void TestFileOperations::lengthAndAttributes_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("mode"); // POSIX: owner, group, other in octal; Windows: the word to
                                    // set; -1 leaves it
@@ -246,7 +246,7 @@ void TestLocalFileOps::lengthAndAttributes_data() {
     QTest::newRow("missing") << QStringLiteral("none") << -1 << qint64(-1) << -1;
 }
 
-void TestLocalFileOps::lengthAndAttributes() {
+void TestFileOperations::lengthAndAttributes() {
     QFETCH(QString, relative);
     QFETCH(int, mode);
     QFETCH(qint64, length);
@@ -257,7 +257,7 @@ void TestLocalFileOps::lengthAndAttributes() {
         TESTSYSTEM_MADE_OR_SKIP(testsystem::setAttributeWord(path, mode));
     else if (mode >= 0)
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(posixPermissions(mode))));
-    LocalFileOperations ops;
+    FileOperations ops;
     const std::optional<FileState> state = ops.fileState(path);
     QVERIFY(state);
     QCOMPARE(state->length, length < 0 ? std::nullopt : std::optional<qint64>(length));
@@ -266,9 +266,9 @@ void TestLocalFileOps::lengthAndAttributes() {
         testsystem::setAttributeWord(path, 0); // so the temporary folder can go
 }
 
-void TestLocalFileOps::deletesFilesOnly() {
+void TestFileOperations::deletesFilesOnly() {
     Tree tree;
-    LocalFileOperations ops;
+    FileOperations ops;
     QVERIFY(ops.deleteFile(tree.path(QStringLiteral("file"))));
     QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("file"))));
     QVERIFY(!ops.deleteFile(tree.path(QStringLiteral("file"))));
@@ -276,9 +276,9 @@ void TestLocalFileOps::deletesFilesOnly() {
     QVERIFY(QFileInfo(tree.path(QStringLiteral("folder"))).isDir());
 }
 
-void TestLocalFileOps::listsAndRemovesOnlyEmptyFolders() {
+void TestFileOperations::listsAndRemovesOnlyEmptyFolders() {
     Tree tree;
-    LocalFileOperations ops;
+    FileOperations ops;
     std::optional<QStringList> names = ops.listFolder(tree.root());
     QVERIFY(names);
     names->sort();
@@ -301,7 +301,7 @@ void TestLocalFileOps::listsAndRemovesOnlyEmptyFolders() {
     QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("folder"))));
 }
 
-void TestLocalFileOps::appendsLines_data() {
+void TestFileOperations::appendsLines_data() {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
@@ -315,7 +315,7 @@ void TestLocalFileOps::appendsLines_data() {
     QTest::newRow("lone LF") << true << QByteArray("x\n") << "x\n\r\n" + lines;
 }
 
-void TestLocalFileOps::appendsLines() {
+void TestFileOperations::appendsLines() {
     QFETCH(bool, exists);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
@@ -323,7 +323,7 @@ void TestLocalFileOps::appendsLines() {
     const QString list = dir.path() + QStringLiteral("/list.idx");
     if (exists)
         StoreFixture::writeFile(list, before);
-    LocalFileOperations ops;
+    FileOperations ops;
 
     QVERIFY(ops.openList(list));
     QCOMPARE(ops.appendListLine(QStringLiteral("板\\スレ\\1.idx")), LineResult::Written);
@@ -335,32 +335,32 @@ void TestLocalFileOps::appendsLines() {
     QCOMPARE(readBytes(list), after);
 }
 
-void TestLocalFileOps::listThatCannotBeOpened_data() {
+void TestFileOperations::listThatCannotBeOpened_data() {
     QTest::addColumn<QString>("relative");
     QTest::newRow("a folder") << QStringLiteral("folder");
     QTest::newRow("in a missing folder") << QStringLiteral("none/list.idx");
 }
 
-void TestLocalFileOps::listThatCannotBeOpened() {
+void TestFileOperations::listThatCannotBeOpened() {
     QFETCH(QString, relative);
     Tree tree;
-    LocalFileOperations ops;
+    FileOperations ops;
     QVERIFY(!ops.openList(tree.path(relative)));
     QCOMPARE(ops.appendListLine(QStringLiteral("a\\b\\1.idx")), LineResult::NotWritten);
     QVERIFY(!QFileInfo::exists(tree.path(QStringLiteral("none"))));
 }
 
-void TestLocalFileOps::readOnlyList() {
+void TestFileOperations::readOnlyList() {
     // Refused even where the system would let this user write it (root).
     QTemporaryDir dir;
     const QString list = dir.path() + QStringLiteral("/list.idx");
     StoreFixture::writeFile(list, "x\r\n");
     QVERIFY(testsystem::setReadOnly(list, true));
-    LocalFileOperations ops;
+    FileOperations ops;
     QVERIFY(!ops.openList(list));
     QCOMPARE(readBytes(list), QByteArray("x\r\n"));
     testsystem::setReadOnly(list, false);
 }
 
-QTEST_MAIN(TestLocalFileOps)
-#include "tst_localfileops.moc"
+QTEST_MAIN(TestFileOperations)
+#include "tst_fileoperations.moc"

@@ -1,6 +1,5 @@
-#include "localfileoperations.h"
+#include "fileoperations.h"
 
-#include "freespace.h"
 #include "logstore/storetext.h"
 #include "platform/durablefile.h"
 #include "platform/fileentries.h"
@@ -30,9 +29,10 @@ bool endsWithLineEnd(const QString& path, qint64 size) {
 
 } // namespace
 
-LocalFileOperations::~LocalFileOperations() = default;
+FileOperations::FileOperations() = default;
+FileOperations::~FileOperations() = default;
 
-std::optional<FileState> LocalFileOperations::fileState(const QString& path) {
+std::optional<FileState> FileOperations::fileState(const QString& path) {
     const std::optional<platform::EntryState> entry = platform::entryState(path);
     if (!entry)
         return std::nullopt;
@@ -46,32 +46,17 @@ std::optional<FileState> LocalFileOperations::fileState(const QString& path) {
     return state;
 }
 
-bool LocalFileOperations::makeFolder(const QString& path) {
-    return platform::makeFolder(path);
-}
 
-platform::CopyOutcome LocalFileOperations::copyFile(const QString& from, const QString& to) {
-    return platform::copyFile(from, to);
-}
 
-bool LocalFileOperations::deleteFile(const QString& path) {
-    return platform::deleteFile(path);
-}
 
-std::optional<QStringList> LocalFileOperations::listFolder(const QString& path, int atMost) {
-    return platform::listFolder(path, atMost);
-}
 
-bool LocalFileOperations::removeFolder(const QString& path) {
-    return platform::removeEmptyFolder(path);
-}
 
-bool LocalFileOperations::flushCopies(const QStringList& files, const QStringList& folders) {
+bool FileOperations::flushCopies(const QStringList& files, const QStringList& folders) {
     QFile none;
     return platform::flushGroup(files, folders, m_list ? *m_list : none);
 }
 
-bool LocalFileOperations::openList(const QString& path) {
+bool FileOperations::openList(const QString& path) {
     closeList();
     m_lineEndPending = false;
     // A list marked read-only stays as it is, also for a user the system would let write it
@@ -95,7 +80,7 @@ bool LocalFileOperations::openList(const QString& path) {
     return true;
 }
 
-bool LocalFileOperations::flushList() {
+bool FileOperations::flushList() {
     if (!m_list || !platform::flushFile(*m_list))
         return false;
     if (!m_listNameFlushed)
@@ -103,7 +88,7 @@ bool LocalFileOperations::flushList() {
     return m_listNameFlushed;
 }
 
-std::optional<QSet<QByteArray>> LocalFileOperations::linesOfTheList(qint64 from) {
+std::optional<QSet<QByteArray>> FileOperations::linesOfTheList(qint64 from) {
     QFile reader(m_listPath);
     // Through its path, so that what is read is the file there; it must be the open one.
     if (!reader.open(QIODevice::ReadOnly) || platform::identityOf(reader) != m_listIdentity ||
@@ -115,7 +100,7 @@ std::optional<QSet<QByteArray>> LocalFileOperations::linesOfTheList(qint64 from)
     return lines;
 }
 
-bool LocalFileOperations::listIsAtItsPath() {
+bool FileOperations::listIsAtItsPath() {
     if (!m_list || !m_listIdentity || platform::isDeleted(*m_list))
         return false;
     const std::optional<platform::FileIdentity> atPath = platform::identityOf(m_listPath);
@@ -130,7 +115,7 @@ bool LocalFileOperations::listIsAtItsPath() {
                                 [&](const QByteArray& line) { return lines->contains(line); });
 }
 
-bool LocalFileOperations::takeOverList(const QStringList& lines) {
+bool FileOperations::takeOverList(const QStringList& lines) {
     const QString path = m_listPath;
     std::vector<QByteArray> encoded;
     for (const QString& line : lines) {
@@ -156,7 +141,7 @@ bool LocalFileOperations::takeOverList(const QStringList& lines) {
     return false;
 }
 
-LineResult LocalFileOperations::appendListLine(const QString& text) {
+LineResult FileOperations::appendListLine(const QString& text) {
     if (!m_list)
         return LineResult::NotWritten;
     const std::optional<QByteArray> encoded = storetext::encode(text);
@@ -165,7 +150,7 @@ LineResult LocalFileOperations::appendListLine(const QString& text) {
     return appendListBytes(*encoded) ? LineResult::Written : LineResult::NotWritten;
 }
 
-bool LocalFileOperations::appendListBytes(const QByteArray& line) {
+bool FileOperations::appendListBytes(const QByteArray& line) {
     QByteArray bytes;
     if (m_lineEndPending)
         bytes += "\r\n";
@@ -182,7 +167,7 @@ bool LocalFileOperations::appendListBytes(const QByteArray& line) {
     return true;
 }
 
-bool LocalFileOperations::closeList() {
+bool FileOperations::closeList() {
     if (!m_list)
         return true;
     m_list->close();
@@ -192,8 +177,5 @@ bool LocalFileOperations::closeList() {
     return closed;
 }
 
-std::optional<qint64> LocalFileOperations::freeSpace(const QString& path) {
-    return availableBytes(path);
-}
 
 } // namespace transfer
