@@ -46,11 +46,6 @@ std::optional<FileState> FileOperations::fileState(const QString& path) {
     return state;
 }
 
-
-
-
-
-
 bool FileOperations::flushCopies(const QStringList& files, const QStringList& folders) {
     QFile none;
     return platform::flushGroup(files, folders, m_list ? *m_list : none);
@@ -176,6 +171,5 @@ bool FileOperations::closeList() {
     m_listIdentity.reset();
     return closed;
 }
-
 
 } // namespace transfer
