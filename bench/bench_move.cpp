@@ -114,7 +114,7 @@ void measure(benchmark::State& state, const std::string& kind,
     }
 }
 
-void program(benchmark::State& state, std::string kind, std::string mode) {
+void program(benchmark::State& state, const std::string& kind, const std::string& mode) {
     measure(state, kind, [&](const Disk& d) {
         return stowletbench::runProcess({STOWLET_TRANSFER_PROBE, mode, d.source() + "/favorite.idx",
                                          d.dest() + "/favorite.idx"});
@@ -123,7 +123,7 @@ void program(benchmark::State& state, std::string kind, std::string mode) {
 
 // What a user would type for the same result: the copy, and for a move the flush and the
 // removal of the source.
-void baseline(benchmark::State& state, std::string kind, std::string mode) {
+void baseline(benchmark::State& state, const std::string& kind, const std::string& mode) {
     measure(state, kind, [&](const Disk& d) {
         const std::string from = d.source() + "/log";
         if (!stowletbench::runProcess({"cp", "-a", from, d.dest() + "/log"}))

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds Stowlet and runs the whole test suite twice: in a
-# normal build and in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the sources' format, then builds Stowlet and runs the whole
+# test suite twice: in a normal build, which runs clang-tidy on every source as it compiles it
+# (the tidy preset), and in a build with AddressSanitizer and UndefinedBehaviorSanitizer. A
+# format or clang-tidy finding fails the run as a failing test does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
@@ -10,10 +12,14 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${RUN_PACKAGES[@]}
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== Normal build"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOWLET_WERROR=ON
-cmake --build build/test -j"$jobs"
-ctest --test-dir build/test --output-on-failure -j"$jobs"
+echo "== Format (.clang-format)"
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror
+
+echo "== Normal build, with clang-tidy (.clang-tidy) on every source"
+cmake --preset tidy
+cmake --build build/tidy -j"$jobs"
+ctest --test-dir build/tidy --output-on-failure -j"$jobs"
 
 echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DSTOWLET_SANITIZE=ON \

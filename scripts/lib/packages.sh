@@ -3,10 +3,11 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libicu-dev
     libgl-dev)
 # Xvfb, openbox and xdotool for the tests that need a real X display, a window manager and
-# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets; a Latin
-# font with leading that the popup's page measure is tested with; mkfs.ext4 for the disk image
-# whose power the move tests cut.
-TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang fonts-urw-base35 e2fsprogs)
+# real input; Google Benchmark so the benchmarks build; clang for the fuzz targets; clang-format
+# and clang-tidy for the style checks; a Latin font with leading that the popup's page measure
+# is tested with; mkfs.ext4 for the disk image whose power the move tests cut.
+TEST_PACKAGES=(xvfb xauth openbox xdotool libbenchmark-dev clang clang-format clang-tidy
+    fonts-urw-base35 e2fsprogs)
 # The benchmarks: Google Benchmark, Xvfb for those measured on X, and rsync and ripgrep, which
 # the copy and post-text benchmarks run beside Stowlet.
 BENCH_PACKAGES=(libbenchmark-dev xvfb rsync ripgrep e2fsprogs)

@@ -64,9 +64,7 @@ std::optional<EntryState> entryState(const QString& path) {
         return errno == ENOENT || errno == ENOTDIR ? std::optional(EntryState{}) : std::nullopt;
     EntryState state;
     const bool dotName = hasDotName(path);
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        state.kind = EntryKind::Other;
-    else if (dotName)
+    if ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || dotName)
         state.kind = EntryKind::Other;
     else
         state.kind = S_ISREG(st.st_mode) ? EntryKind::NormalFile : EntryKind::Folder;

@@ -32,7 +32,7 @@ bool write(const QString& path) {
 // A name beside the list that no earlier writer took.
 QString aside(const QString& list, const char* what) {
     for (int n = 1;; ++n) {
-        const QString name = list + u'.' + QLatin1String(what) + QString::number(n);
+        QString name = list + u'.' + QLatin1String(what) + QString::number(n);
         if (!QFile::exists(name))
             return name;
     }
