@@ -40,7 +40,7 @@ void openPopup(benchmark::State& state, const ThreadRecord& record) {
         ThreadLog log;
         if (!LoadThreadLog(log, logs().root, record))
             state.SkipWithError("the log did not load");
-        benchmark::DoNotOptimize(ComposePage(log, 0, pageLines));
+        benchmark::DoNotOptimize(composePage(log, 0, pageLines));
     }
 }
 
@@ -101,7 +101,7 @@ void peakMemory(benchmark::State& state, const char* name, const ThreadRecord& r
         ThreadLog log;
         if (!LoadThreadLog(log, logs().root, record))
             state.SkipWithError("the log did not load");
-        benchmark::DoNotOptimize(ComposePage(log, 0, pageLines));
+        benchmark::DoNotOptimize(composePage(log, 0, pageLines));
         peak.keptMB = double(log.keptBytes()) / 1048576.0;
         peak.overStartMB = (statusKb("VmHWM:") - start) / 1024.0;
     }

@@ -72,16 +72,16 @@ void findBaseline(benchmark::State& state) {
     }
 }
 
-void composePage(benchmark::State& state) {
+void composeFiftyOnePosts(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(ComposePage(bigLog(), 0, 1000));
+        benchmark::DoNotOptimize(::composePage(bigLog(), 0, 1000));
 }
 
 } // namespace
 
 BENCHMARK(findProgram)->Name("FindPost/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(findBaseline)->Name("FindPost/baseline")->Unit(benchmark::kMillisecond);
-BENCHMARK(composePage)->Name("ShowPage/compose-51-posts")->Unit(benchmark::kMicrosecond);
+BENCHMARK(composeFiftyOnePosts)->Name("ShowPage/compose-51-posts")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return stowletbench::runWithRatios(argc, argv, {{"FindPost", 3.0}});

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.setLine(0, text);
     log.setLine(1, threadlog::endMarker);
     log.lastPost = 1;
-    (void)ComposePage(log, 0, mode);
+    (void)composePage(log, 0, mode);
     (void)FindPost(log, text.left(3), 0);
     return 0;
 }

@@ -284,9 +284,9 @@ void Form2::ShowPage(int first) {
     if (!isOpen())
         return;
     const double lineTwips = boxLineHeight(m_text1->font()) * twips::PerPixel;
-    const int lines = LinesThatFit(double(m_text1->height()) * twips::PerPixel,
+    const int lines = linesThatFit(double(m_text1->height()) * twips::PerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
-    m_page = ComposePage(m_module.threadLog, first, lines);
+    m_page = composePage(m_module.threadLog, first, lines);
     if (m_measuring) {
         m_label1->setText(m_page);
         m_label1->resize(

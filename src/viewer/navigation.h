@@ -79,7 +79,7 @@ struct KeyAnswer {
 //   pending events run and a key handled there may have moved the bar on.
 // - While the thumb is dragged (scroll event, e.g. QScrollBar::sliderMoved with tracking
 //   off) the window runs ShowPage(scrollBarScrolled(value)).
-// - ShowPage is: LinesThatFit from the box, ComposePage, Label1 while measuring, the text,
+// - ShowPage is: linesThatFit from the box, composePage, Label1 while measuring, the text,
 //   then the pending events once. A tick or key handled there may close the popup; the
 //   window must not touch the closed popup afterwards, nor perform the remaining effects
 //   that concern it.

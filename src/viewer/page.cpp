@@ -20,14 +20,14 @@ int toInt16(double value) {
 
 } // namespace
 
-int LinesThatFit(double textHeightTwips, int scrollBarWidthPx, double lineHeightTwips) {
+int linesThatFit(double textHeightTwips, int scrollBarWidthPx, double lineHeightTwips) {
     const double h = numbers::roundHalfEven(textHeightTwips);
     const double barTwips = toInt16(double(scrollBarWidthPx) * 15);
     const double l = std::max(1.0, numbers::roundHalfEven(lineHeightTwips));
     return toInt16(numbers::roundHalfEven((h - barTwips) / l));
 }
 
-QString ComposePage(const ThreadLog& log, int first, int linesThatFit) {
+QString composePage(const ThreadLog& log, int first, int linesThatFit) {
     first = std::clamp(first, 0, log.lastPost);
     QString page;
     int breaks = 0; // every post ends with CR LF, so no pair straddles two posts

@@ -48,7 +48,7 @@ void TestHostileViewer::hundredMegabytesOfOneLine() {
     // The post keeps its first megabyte: a popup over 100 MB of one line would not come up.
     QVERIFY(log.line(0).size() <= ThreadLog::MaxLineBytes);
     QVERIFY(log.line(0).size() > ThreadLog::MaxLineBytes / 2);
-    const QString page = ComposePage(log, 0, 60);
+    const QString page = composePage(log, 0, 60);
     QVERIFY(page.startsWith(QStringLiteral("■ 1  名前：n  投稿日：d ■\r\n　　")));
     QVERIFY(page.contains(QStringLiteral("☆>>1あ")));
     QCOMPARE(FindPost(log, QStringLiteral("どこにもない"), 0), -1);

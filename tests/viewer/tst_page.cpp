@@ -48,7 +48,7 @@ void TestPage::linesThatFit() {
     QFETCH(int, bar);
     QFETCH(double, line);
     QFETCH(int, lines);
-    QCOMPARE(LinesThatFit(height, bar, line), lines);
+    QCOMPARE(::linesThatFit(height, bar, line), lines);
 }
 
 void TestPage::composePage_data() {
@@ -72,7 +72,7 @@ void TestPage::composePage() {
     QFETCH(int, linesThatFit);
     QFETCH(int, lastShown);
     const ThreadLog log = makeLog(postCount);
-    QCOMPARE(ComposePage(log, first, linesThatFit),
+    QCOMPARE(::composePage(log, first, linesThatFit),
              posts(log, std::min(first, log.lastPost), lastShown));
 }
 
