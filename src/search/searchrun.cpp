@@ -273,20 +273,23 @@ struct Found {
     PostHit hit;
 };
 
-// Record k of the walk, which is favorite line count - 1 - k, read through reader; nothing
-// when it does not match, or when a cancel left one of its logs unread.
-std::optional<Found> testRecord(const Start& start, indexline::TreeReader& reader, int k,
-                                PostContext* posts) {
+// Tests record k of the walk, which is favorite line count - 1 - k, read through reader, and
+// hands a match's fields to keep; false when it does not match, or when a cancel left one of
+// its logs unread.
+template <typename Keep>
+bool testRecord(const Start& start, indexline::TreeReader& reader, int k, PostContext* posts,
+                const Keep& keep) {
     const int count = static_cast<int>(start.favoriteLines.size());
     const int n = count - 1 - k;
     const std::optional<QByteArrayView> indexLine = reader.firstLineOf(start.favoriteLines[n]);
     if (!indexLine)
-        return std::nullopt;
+        return false;
     // The conditions decode only the fields they test; a match is decoded whole.
     indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
     if (!matches(start.conditions, fields, posts) || (posts && posts->interrupted))
-        return std::nullopt;
-    return Found{fields.record(), posts ? posts->hit : PostHit{}};
+        return false;
+    keep(fields);
+    return true;
 }
 
 struct Collected {
@@ -307,8 +310,9 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     if (!start.readsLogs) {
         indexline::TreeReader reader(logRoot);
         for (int k = 0; k < count; ++k) {
-            if (std::optional<Found> found = testRecord(start, reader, k, nullptr))
-                collected.table.append(lineOf(k), std::move(found->record));
+            testRecord(start, reader, k, nullptr, [&](indexline::LazyFields& fields) {
+                collected.table.append(lineOf(k), fields.record());
+            });
         }
         collected.done = count;
         return collected;
@@ -318,8 +322,10 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     const parallelrun::Test test = [&](int k) -> std::optional<int> {
         indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
-        found[static_cast<size_t>(k)] = testRecord(start, reader, k, &posts);
-        return found[static_cast<size_t>(k)] ? std::optional<int>(0) : std::nullopt;
+        const bool matched = testRecord(start, reader, k, &posts, [&](indexline::LazyFields& f) {
+            found[static_cast<size_t>(k)] = Found{f.record(), posts.hit};
+        });
+        return matched ? std::optional<int>(0) : std::nullopt;
     };
     parallelrun::Options run;
     run.threads = options.threads;
