@@ -433,6 +433,9 @@ void Form1::showOutcome(const search::Outcome& outcome) {
         m_text1->setText(outcome.infoText);
     }
     m_fillingList = false;
+    // A note on threads that could not be tested goes beside the matches too.
+    if (outcome.listEnabled && !outcome.infoText.isEmpty())
+        m_text1->setText(outcome.infoText);
     if (m_cmd2->isEnabled()) {
         m_moveStart[0]->setEnabled(true);
         m_moveStart[1]->setEnabled(true);

@@ -210,13 +210,14 @@ void TestPostSearch::cancelInTheMiddle() {
     Window w(store);
     // The first ten threads of the walk are read; the others wait until the search is stopped.
     w.form.setPostReader([](const QString& logRoot, const ThreadRecord& record,
-                            const posttext::Query& query, const std::atomic<bool>* cancel) {
+                            const posttext::Query& query, const std::atomic<bool>* cancel,
+                            bool* limitHit) {
         if (record[ThreadRecord::ThreadKey] < QStringLiteral("t20")) {
             while (!cancel->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return std::optional<int>();
         }
-        return posttext::firstMatchOfRecord(logRoot, record, query, cancel);
+        return posttext::firstMatchOfRecord(logRoot, record, query, cancel, limitHit);
     });
     w.setPostText(QStringLiteral("ガンダム"), 0);
     QTest::mouseClick(w.cmdStart, Qt::LeftButton);
@@ -244,7 +245,7 @@ void TestPostSearch::closingStopsTheSearch() {
     Store store;
     Window w(store);
     w.form.setPostReader([](const QString&, const ThreadRecord&, const posttext::Query&,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, bool*) {
         while (!cancel->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return std::optional<int>();
