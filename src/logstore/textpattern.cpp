@@ -2,11 +2,14 @@
 
 #include "cp932spellings.h"
 #include "folding.h"
+#include "platform/perthread.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace textpattern {
 namespace {
@@ -562,14 +565,25 @@ QString narrowFold(QStringView text, std::vector<qsizetype>* sources) {
 }
 
 Pattern::Pattern(const QString& pattern, int matchLimit) : m_source(pattern) {
+    static std::atomic<quint64> patterns{0};
+    m_id = ++patterns;
     Rewritten engine = rewrite(pattern, matchLimit);
     m_sourceOffsets = std::move(engine.offsets);
     m_regex = QRegularExpression(engine.engine, QRegularExpression::CaseInsensitiveOption |
                                                     QRegularExpression::UseUnicodePropertiesOption);
-    // Compiled here, once, so that worker threads only ever read it.
     m_regex.optimize();
     if (m_regex.isValid())
         m_required = LiteralScan(pattern).required();
+}
+
+const QRegularExpression& Pattern::engine() const {
+    static platform::PerThread<std::pair<quint64, QRegularExpression>> copies;
+    std::pair<quint64, QRegularExpression>& copy = copies.get();
+    if (copy.first != m_id) {
+        copy = {m_id, QRegularExpression(m_regex.pattern(), m_regex.patternOptions())};
+        copy.second.optimize();
+    }
+    return copy.second;
 }
 
 qsizetype Pattern::errorOffset() const {
@@ -582,7 +596,7 @@ qsizetype Pattern::errorOffset() const {
 Answer Pattern::searchFolded(const QString& folded) const {
     if (!isValid())
         return Answer::NoMatch;
-    const QRegularExpressionMatch m = m_regex.match(folded);
+    const QRegularExpressionMatch m = engine().match(folded);
     if (m.hasMatch())
         return Answer::Match;
     // A valid pattern whose match is not valid: the engine stopped at one of its limits.
@@ -600,7 +614,7 @@ QList<Span> Pattern::hits(QStringView text, bool* limit) const {
     std::vector<qsizetype> sources;
     const QString folded = narrowFold(text, &sources);
     for (qsizetype from = 0; from <= folded.size();) {
-        const QRegularExpressionMatch m = m_regex.match(folded, from);
+        const QRegularExpressionMatch m = engine().match(folded, from);
         if (!m.isValid()) {
             if (limit)
                 *limit = true;

@@ -294,56 +294,56 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
     return std::nullopt;
 }
 
-// For a pattern, the lines in order: each one that may show one of the pattern's literals (as
-// the folded search for it would find it) is matched; without literals, every line is. The
-// next place of each spelling of each literal's rarest character is remembered, so the data
-// is scanned once per spelling. Ends with nothing, setting *limitHit, at the first post on
-// which the engine gives up: the log is not tried any further.
+// For a pattern: the first of lines that it matches. Without literals every line is tried.
+// With them, only the lines that show one of them, as the folded search for that literal finds
+// it; each literal's search goes on from where it last stopped, over the rest of the lines at
+// first and over a few dozen lines after each hit, so that a literal shown often without the
+// pattern costs no more than one pass. Ends with nothing, setting *limitHit, at the first post
+// on which the engine gives up: the log is not tried any further.
 std::optional<int> scanPatternLines(const char* data, const std::vector<LineSpan>& lines,
                                     int firstIndex, const Query& query,
                                     const std::atomic<bool>* cancel, bool* limitHit) {
     const std::vector<Query>& alternatives = query.alternatives();
-    if (lines.empty())
-        return std::nullopt;
-    const qsizetype end = lines.back().end;
-    std::vector<std::vector<qsizetype>> next(alternatives.size()); // -2: not looked for yet
-    for (size_t a = 0; a < alternatives.size(); ++a)
-        next[a].assign(static_cast<size_t>(alternatives[a].anchors().front().spellings.size()), -2);
-    const auto nextCandidate = [&](size_t from) {
-        size_t best = lines.size();
-        for (size_t a = 0; a < alternatives.size(); ++a) {
-            const QList<QByteArray>& spellings = alternatives[a].anchors().front().spellings;
-            for (size_t k = 0; k < next[a].size(); ++k) {
-                qsizetype& p = next[a][k];
-                if (p != -1 && p < lines[from].start)
-                    p = postbytes::find(data, lines[from].start, end,
-                                        spellings[static_cast<qsizetype>(k)]);
-                if (p >= 0)
-                    best = std::min(best, lineOf(lines, p));
+    constexpr size_t AfterHit = 64;
+    constexpr long Unknown = -2;
+    std::vector<long> shown(alternatives.size(), Unknown); // -1: not in the rest of the lines
+    std::vector<size_t> window(alternatives.size(), lines.size());
+    const auto nextShown = [&](size_t a, size_t from) -> long {
+        while (from < lines.size()) {
+            const size_t to = std::min(lines.size(), from + window[a]);
+            const std::vector<LineSpan> part(lines.begin() + static_cast<qsizetype>(from),
+                                             lines.begin() + static_cast<qsizetype>(to));
+            const int partIndex = firstIndex + static_cast<int>(from);
+            if (const std::optional<int> r =
+                    scanLines(data, part, partIndex, alternatives[a], cancel)) {
+                window[a] = AfterHit;
+                return static_cast<long>(from) + (*r - partIndex);
             }
+            from = to;
+            window[a] *= 2;
         }
-        return best;
+        return -1;
     };
     for (size_t li = 0; li < lines.size(); ++li) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return std::nullopt;
-        const auto bytesOf = [&](size_t i) {
-            return QByteArrayView(data + lines[i].start,
-                                  std::min(lines[i].end - lines[i].start, ThreadLog::MaxLineBytes));
-        };
         if (!alternatives.empty()) {
-            li = nextCandidate(li);
-            if (li == lines.size())
+            long next = -1;
+            for (size_t a = 0; a < alternatives.size(); ++a) {
+                if (shown[a] == Unknown || (shown[a] >= 0 && shown[a] < static_cast<long>(li)))
+                    shown[a] = nextShown(a, li);
+                if (shown[a] >= 0 && (next < 0 || shown[a] < next))
+                    next = shown[a];
+            }
+            if (next < 0)
                 return std::nullopt;
-            const auto mayShow = [&](const Query& alternative) {
-                return lineHoldsAnchors(data, lines[li], alternative) &&
-                       segmentsMayMatch(bytesOf(li), alternative);
-            };
-            if (std::none_of(alternatives.begin(), alternatives.end(), mayShow))
-                continue;
+            li = static_cast<size_t>(next);
         }
+        const LineSpan& line = lines[li];
+        const QByteArrayView bytes(data + line.start,
+                                   std::min(line.end - line.start, ThreadLog::MaxLineBytes));
         const int index = firstIndex + static_cast<int>(li);
-        switch (query.postAnswer(bytesOf(li), index)) {
+        switch (query.postAnswer(bytes, index)) {
         case textpattern::Answer::Match:
             return index;
         case textpattern::Answer::Limit:
