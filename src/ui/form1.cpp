@@ -667,7 +667,7 @@ void Form1::List1_RightPress(int c) {
                       m_module.results.resultRecords[static_cast<size_t>(c)])) {
         m_form2->Form2_Load();
         if (hit.post >= 0)
-            m_form2->openOnMatch(hit.post, hit.word, hit.exact);
+            m_form2->openOnMatch(hit.post, hit.word, hit.exact, hit.pattern);
     } else {
         m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
     }

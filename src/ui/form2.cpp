@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextOption>
@@ -209,9 +211,9 @@ void Form2::Form2_Load() {
     m_loading = false;
 }
 
-void Form2::openOnMatch(int post, const QString& word, bool exact) {
+void Form2::openOnMatch(int post, const QString& word, bool exact, bool pattern) {
     if (isOpen() && !m_loading)
-        perform(m_nav.openedOnMatch(post, word, exact));
+        perform(m_nav.openedOnMatch(post, word, exact, pattern));
 }
 
 bool Form2::LayoutPopup() {
@@ -271,12 +273,14 @@ void Form2::ShowPage(int first) {
     const int lines = LinesThatFit(double(m_text1->height()) * twips::PerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
     m_page = ComposePage(m_module.threadLog, first, lines);
+    m_pageFirst = first;
     if (m_measuring) {
         m_label1->setText(m_page);
         m_label1->resize(
             captionSize(m_label1->font(), m_page, int(m_text1->document()->documentMargin())));
     }
     m_text1->setPlainText(m_page);
+    showMarks(true);
     // The page is painted, and keys, ticks and scroll events that came meanwhile are handled.
     QCoreApplication::processEvents();
 }
@@ -328,6 +332,25 @@ void Form2::Form2_KeyDown(int keyCode, int shift) {
     perform(answer.effects);
 }
 
+void Form2::showMarks(bool newPage) {
+    if (!isOpen() || (!newPage && m_nav.searchWord() == m_marked))
+        return;
+    m_marked = m_nav.searchWord();
+    if (m_marked.word.isEmpty() && m_text1->extraSelections().isEmpty())
+        return;
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat mark;
+    mark.setBackground(QColor(255, 176, 96));
+    for (const textpattern::Span& hit :
+         PageMarks(m_module.threadLog, m_pageFirst, m_page, m_marked)) {
+        QTextCursor cursor(m_text1->document());
+        cursor.setPosition(boxPosition(m_page, hit.start));
+        cursor.setPosition(boxPosition(m_page, hit.start + hit.length), QTextCursor::KeepAnchor);
+        selections.append(QTextEdit::ExtraSelection{cursor, mark});
+    }
+    m_text1->setExtraSelections(selections);
+}
+
 void Form2::perform(const std::vector<ViewerEffect>& effects) {
     for (const ViewerEffect& effect : effects) {
         switch (effect.kind) {
@@ -365,6 +388,8 @@ void Form2::perform(const std::vector<ViewerEffect>& effects) {
             break;
         }
     }
+    // A search may have found its word on the page already shown.
+    showMarks(false);
 }
 
 void Form2::VScroll1_Change(int value) {

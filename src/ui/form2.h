@@ -42,8 +42,9 @@ public:
     void Form2_Load();
     bool isLoading() const { return m_loading; }
     // After the load: goes to a post that a search of the posts found for word, as a Ctrl+F
-    // search would, so that F3 goes on to the next one (exact: comparing as that search did).
-    void openOnMatch(int post, const QString& word, bool exact);
+    // search would, so that F3 goes on to the next one (exact: comparing as that search did;
+    // pattern: word is a regular expression). The word is marked on the pages shown.
+    void openOnMatch(int post, const QString& word, bool exact, bool pattern = false);
     // The one close routine, whatever the cause: history cleared, off the top layer, Timer1
     // stopped, hidden. Does nothing while the popup is closed.
     void closePopup();
@@ -97,6 +98,9 @@ private:
     void VScroll1_Scroll(int value);
     void Text1_MouseDown();
     void copySelection();
+    // Marks the last search word on the page as a background behind its hits; the text and
+    // its layout stay as they are. Without a new page, only when the search word has changed.
+    void showMarks(bool newPage);
 
     Module1& m_module;
     Prompts& m_prompts;
@@ -111,6 +115,8 @@ private:
 
     twips::RectF m_place;
     QString m_page;
+    int m_pageFirst = 0;
+    SearchWord m_marked; // what the page's marks show
     bool m_measuring = false;
     bool m_loading = false;
     // Runs from the popup's load, its showing or the close of its search or jump dialog until
