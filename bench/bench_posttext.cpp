@@ -41,12 +41,21 @@ struct Word {
     const char* group;
     QString text;
     bool inTenth; // else found nowhere
+    posttext::Mode mode = posttext::Mode::Folded;
+    double goal = 1.5; // of the ratio to ripgrep
 };
 // The third is made of letters that every post holds (in IDs, "sage", links), so that the
 // search cannot lean on one rare byte.
 const Word Words[] = {{"nowhere", QStringLiteral("鳳凰堂"), false},
                       {"tenth", TenthWord, true},
                       {"latin", QStringLiteral("Stowlet"), false}};
+// Regular expressions: a word with a class after it, three spellings of one word (both with a
+// literal every match holds), and a run of twelve digits (no literal: every post is matched).
+const Word Patterns[] = {
+    {"pattern.class", TenthWord + QStringLiteral("[^、。]"), true, posttext::Mode::Pattern, 0.5},
+    {"pattern.spellings", TenthWord + QStringLiteral("|きりんじ|ｷﾘﾝｼﾞ"), true,
+     posttext::Mode::Pattern, 0.5},
+    {"pattern.digits", QStringLiteral("\\d{12}"), false, posttext::Mode::Pattern, 1.0}};
 
 int envNumber(const char* name, int fallback) {
     const QByteArray value = qgetenv(name);
@@ -244,8 +253,8 @@ LogFolder& logs() {
     return f;
 }
 
-int searchPosts(const QString& word, int threads) {
-    const posttext::Query query(word, posttext::Mode::Folded);
+int searchPosts(const QString& word, int threads, posttext::Mode mode = posttext::Mode::Folded) {
+    const posttext::Query query(word, mode);
     const QStringList& paths = logs().paths();
     parallelrun::Options options;
     options.threads = threads;
@@ -270,12 +279,15 @@ int searchRun(const QString& word, int threads) {
     return out.message.isEmpty() ? out.table.resultCount() : -1;
 }
 
-int ripgrep(const QString& word, int threads) {
+// A word as a fixed string (-F), a pattern as ripgrep's regular expression.
+int ripgrep(const QString& word, int threads, bool fixed) {
     QProcess rg;
+    QStringList args{QStringLiteral("-l"),        QStringLiteral("-i"), QStringLiteral("-E"),
+                     QStringLiteral("shift_jis"), QStringLiteral("-j"), QString::number(threads)};
+    if (fixed)
+        args.append(QStringLiteral("-F"));
     rg.start(QStringLiteral("rg"),
-             {QStringLiteral("-l"), QStringLiteral("-F"), QStringLiteral("-i"),
-              QStringLiteral("-E"), QStringLiteral("shift_jis"), QStringLiteral("-j"),
-              QString::number(threads), word, logs().logFolder()});
+             args + QStringList{QStringLiteral("-e"), word, logs().logFolder()});
     if (!rg.waitForFinished(-1) || rg.exitStatus() != QProcess::NormalExit)
         return -1;
     return static_cast<int>(rg.readAllStandardOutput().count('\n'));
@@ -289,7 +301,7 @@ void program(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = searchPosts(word.text, threads);
+        found = searchPosts(word.text, threads, word.mode);
     state.counters["matches"] = found;
     if (found != expectedMatches(word))
         state.SkipWithError("wrong number of matches");
@@ -309,7 +321,7 @@ void baseline(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = ripgrep(word.text, threads);
+        found = ripgrep(word.text, threads, word.mode != posttext::Mode::Pattern);
     state.counters["matches"] = found;
     if (found != expectedMatches(word))
         state.SkipWithError("ripgrep found another number of matches (is ripgrep installed?)");
@@ -389,6 +401,20 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    }
+    // The patterns with as many threads as the machine has.
+    for (const Word& word : Patterns) {
+        const std::string group =
+            std::string("PostText.") + word.group + ".j" + std::to_string(threads);
+        goals[group] = word.goal;
+        benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
+            ->Arg(threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
+            ->Arg(threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     return stowletbench::runWithRatios(argc, argv, goals);
 }
