@@ -360,6 +360,19 @@ void reportMemory(int threads) {
         logCount(), found, mb, mb <= 30 ? "met" : "MISSED");
 }
 
+// Registers measure(word) with n threads beside ripgrep doing the same; returns the group.
+std::string besideRipgrep(const std::string& prefix,
+                          void (*measure)(benchmark::State&, const Word&), const Word& word,
+                          int n) {
+    const std::string group = prefix + word.group + ".j" + std::to_string(n);
+    for (const auto& [name, function] : {std::pair{"/program", measure}, {"/baseline", baseline}})
+        benchmark::RegisterBenchmark((group + name).c_str(), function, word)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return group;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -376,45 +389,14 @@ int main(int argc, char** argv) {
     std::map<std::string, double> goals;
     for (const int n : threadCounts) {
         for (const Word& word : Words) {
-            const std::string group =
-                std::string("PostText.") + word.group + ".j" + std::to_string(n);
-            goals[group] = 1.5;
-            benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-            benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            goals[besideRipgrep("PostText.", program, word, n)] = word.goal;
             // The window's run over the favorite list, index files included, beside the same
             // ripgrep.
-            const std::string run =
-                std::string("PostText.run.") + word.group + ".j" + std::to_string(n);
-            goals[run] = 1.5;
-            benchmark::RegisterBenchmark((run + "/program").c_str(), wholeRun, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-            benchmark::RegisterBenchmark((run + "/baseline").c_str(), baseline, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            goals[besideRipgrep("PostText.run.", wholeRun, word, n)] = word.goal;
         }
     }
     // The patterns with as many threads as the machine has.
-    for (const Word& word : Patterns) {
-        const std::string group =
-            std::string("PostText.") + word.group + ".j" + std::to_string(threads);
-        goals[group] = word.goal;
-        benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
-            ->Arg(threads)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
-            ->Arg(threads)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    for (const Word& word : Patterns)
+        goals[besideRipgrep("PostText.", program, word, threads)] = word.goal;
     return stowletbench::runWithRatios(argc, argv, goals);
 }

@@ -170,8 +170,6 @@ private Q_SLOTS:
     void postTextReadsOnlyTheLogsThatCanDecide();
     void cancelKeepsTheMatchesSoFar_data();
     void cancelKeepsTheMatchesSoFar();
-    void badPatterns_data();
-    void badPatterns();
     void patternLimitLeavesThreadsOut_data();
     void patternLimitLeavesThreadsOut();
 };
@@ -298,6 +296,23 @@ void TestSearchRun::badConditions_data() {
     // Conditions that are not joined are still checked, and named by their own number.
     QTest::newRow("left condition 4") << 3 << Setting{ChoiceTitle, "", 0, false, Combiner::None}
                                       << QStringLiteral("(・∀・)正しく入力してね。 （第4条件");
+    // Patterns that do not compile: the typed place, then the engine's reason.
+    const QString pattern = QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第");
+    QTest::newRow("title pattern, at the end")
+        << 0 << Setting{ChoiceTitle, "ab(", TextComparePattern}
+        << pattern + QStringLiteral("1条件の末尾）\r\nmissing closing parenthesis");
+    QTest::newRow("memo pattern, the typed place")
+        << 0 << Setting{ChoiceMemo, "ＡＢ)c", TextComparePattern}
+        << pattern + QStringLiteral("1条件の3文字目）\r\nunmatched closing parenthesis");
+    QTest::newRow("post pattern, a joined condition")
+        << 2 << Setting{ChoicePostText, "a**", PostComparePattern}
+        << pattern +
+               QStringLiteral("3条件の3文字目）\r\nquantifier does not follow a repeatable item");
+    QTest::newRow("pattern of a condition that is not joined")
+        << 4 << Setting{ChoiceTitle, "[x", TextComparePattern, false, Combiner::None}
+        << pattern + QStringLiteral("5条件の末尾）\r\nmissing terminating ] for character class");
+    QTest::newRow("an empty pattern is an empty value")
+        << 0 << Setting{ChoicePostText, "", PostComparePattern} << input1;
     QTest::newRow("joined condition 6 date")
         << 5 << Setting{ChoiceLastFetched, "20020101"}
         << QStringLiteral("(・∀・)正しく入力してね。（第6条件） （例）2002/01/01");
@@ -550,46 +565,6 @@ void TestSearchRun::cancelKeepsTheMatchesSoFar() {
     QCOMPARE(out.entryText, search::entryText(int(expected.size())));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), done);
-}
-
-void TestSearchRun::badPatterns_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<Setting>("setting");
-    QTest::addColumn<QString>("message"); // its first line; the engine's reason follows
-    QTest::newRow("title, at the end")
-        << 0 << Setting{ChoiceTitle, "ab(", TextComparePattern}
-        << QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第1条件の末尾）");
-    QTest::newRow("memo, the typed place")
-        << 0 << Setting{ChoiceMemo, "ＡＢ)c", TextComparePattern}
-        << QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第1条件の3文字目）");
-    QTest::newRow("posts, a joined condition")
-        << 2 << Setting{ChoicePostText, "a**", PostComparePattern}
-        << QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第3条件の3文字目）");
-    QTest::newRow("a condition that is not joined")
-        << 4 << Setting{ChoiceTitle, "[x", TextComparePattern, false, Combiner::None}
-        << QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第5条件の末尾）");
-    QTest::newRow("an empty pattern is an empty value")
-        << 0 << Setting{ChoicePostText, "", PostComparePattern}
-        << QStringLiteral("(・∀・)正しく入力してね。 （第1条件");
-}
-
-void TestSearchRun::badPatterns() {
-    QFETCH(int, index);
-    QFETCH(Setting, setting);
-    QFETCH(QString, message);
-    Store store;
-    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
-    panel.startUp();
-    panel.setAnd(index, true);
-    apply(panel, index, setting);
-    if (setting.join == Combiner::None)
-        panel.setAnd(index, false);
-    const search::Start start = search::begin(panel, store.favoritePath());
-    const QStringList lines = start.message.split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.front(), message);
-    QCOMPARE(lines.size(), message.contains(QStringLiteral("正規表現")) ? 2 : 1);
-    QVERIFY(!lines.back().isEmpty());
-    QVERIFY(start.favoriteLines.isEmpty());
 }
 
 void TestSearchRun::patternLimitLeavesThreadsOut_data() {

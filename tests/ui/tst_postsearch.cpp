@@ -153,6 +153,13 @@ QStringList markedTexts(Form2* popup) {
     return texts;
 }
 
+// Every occurrence of text on the page is marked, and nothing else.
+void expectMarked(Form2* popup, const QString& text) {
+    const QStringList marks = markedTexts(popup);
+    QVERIFY(!marks.isEmpty());
+    QCOMPARE(marks, QStringList(popup->pageText().count(text), text));
+}
+
 } // namespace
 
 void TestPostSearch::searchRunsBesideTheWindow_data() {
@@ -416,23 +423,18 @@ void TestPostSearch::popupMarksTheHits() {
     QVERIFY(popup->isOpen());
     QCOMPARE(popup->navigation().currentPost(), 4);
     // A hit found in ｶﾞﾝﾀﾞﾑ marks those six half-width characters, every one on the page.
-    const auto expectMarks = [&] {
-        const QStringList marks = markedTexts(popup);
-        QVERIFY(!marks.isEmpty());
-        QCOMPARE(marks, QStringList(popup->pageText().count(QStringLiteral("ｶﾞﾝﾀﾞﾑ")),
-                                    QStringLiteral("ｶﾞﾝﾀﾞﾑ")));
-    };
-    expectMarks();
+    const QString hit = QStringLiteral("ｶﾞﾝﾀﾞﾑ");
+    expectMarked(popup, hit);
     QCOMPARE(popup->place().width, plain.width);
     QCOMPARE(popup->place().height, plain.height);
     // The page text is as it was; only the background changes.
     QVERIFY(popup->text1()->toPlainText().contains(QStringLiteral("ｶﾞﾝﾀﾞﾑ")));
     QTest::keyClick(popup->text1(), Qt::Key_F3);
     QCOMPARE(popup->navigation().currentPost(), 9);
-    expectMarks();
+    expectMarked(popup, hit);
     QTest::keyClick(popup->text1(), Qt::Key_Backspace);
     QCOMPARE(popup->navigation().currentPost(), 4);
-    expectMarks();
+    expectMarked(popup, hit);
 }
 
 void TestPostSearch::ctrlFMarksTheWord() {
@@ -446,18 +448,13 @@ void TestPostSearch::ctrlFMarksTheWord() {
     QTest::keyClick(popup->text1(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(popup->isOpen());
     QCOMPARE(popup->navigation().currentPost(), 1);
-    const auto expectMarks = [&] {
-        const QStringList marks = markedTexts(popup);
-        QVERIFY(!marks.isEmpty());
-        QCOMPARE(marks, QStringList(popup->pageText().count(QStringLiteral("post 1")),
-                                    QStringLiteral("post 1")));
-    };
-    expectMarks();
+    const QString word = QStringLiteral("post 1");
+    expectMarked(popup, word);
     QTest::keyClick(popup->text1(), Qt::Key_F3);
     QCOMPARE(popup->navigation().currentPost(), 10);
-    expectMarks();
+    expectMarked(popup, word);
     QTest::keyClick(popup->text1(), Qt::Key_Space);
-    expectMarks();
+    expectMarked(popup, word);
 }
 
 QTEST_MAIN(TestPostSearch)
