@@ -2,14 +2,12 @@
 
 #include "cp932spellings.h"
 #include "folding.h"
-#include "platform/perthread.h"
+#include "platform/regexengine.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <atomic>
-#include <utility>
 
 namespace textpattern {
 namespace {
@@ -68,7 +66,9 @@ void appendFolded(Rewritten& out, QStringView run, qsizetype at, bool quoted) {
 
 Rewritten rewrite(const QString& p, int matchLimit) {
     Rewritten out;
-    out.append(QStringLiteral("(*LIMIT_MATCH=") + QString::number(matchLimit) + u')', 0);
+    out.append(platform::regexEngineOptions() + QStringLiteral("(*LIMIT_MATCH=") +
+                   QString::number(matchLimit) + u')',
+               0);
     bool quoted = false;
     const qsizetype n = p.size();
     for (qsizetype i = 0; i < n;) {
@@ -565,25 +565,14 @@ QString narrowFold(QStringView text, std::vector<qsizetype>* sources) {
 }
 
 Pattern::Pattern(const QString& pattern, int matchLimit) : m_source(pattern) {
-    static std::atomic<quint64> patterns{0};
-    m_id = ++patterns;
     Rewritten engine = rewrite(pattern, matchLimit);
     m_sourceOffsets = std::move(engine.offsets);
     m_regex = QRegularExpression(engine.engine, QRegularExpression::CaseInsensitiveOption |
                                                     QRegularExpression::UseUnicodePropertiesOption);
+    // Compiled here, once: the workers then only match with it.
     m_regex.optimize();
     if (m_regex.isValid())
         m_required = LiteralScan(pattern).required();
-}
-
-const QRegularExpression& Pattern::engine() const {
-    static platform::PerThread<std::pair<quint64, QRegularExpression>> copies;
-    std::pair<quint64, QRegularExpression>& copy = copies.get();
-    if (copy.first != m_id) {
-        copy = {m_id, QRegularExpression(m_regex.pattern(), m_regex.patternOptions())};
-        copy.second.optimize();
-    }
-    return copy.second;
 }
 
 qsizetype Pattern::errorOffset() const {
@@ -596,7 +585,7 @@ qsizetype Pattern::errorOffset() const {
 Answer Pattern::searchFolded(const QString& folded) const {
     if (!isValid())
         return Answer::NoMatch;
-    const QRegularExpressionMatch m = engine().match(folded);
+    const QRegularExpressionMatch m = m_regex.match(folded);
     if (m.hasMatch())
         return Answer::Match;
     // A valid pattern whose match is not valid: the engine stopped at one of its limits.
@@ -614,7 +603,7 @@ QList<Span> Pattern::hits(QStringView text, bool* limit) const {
     std::vector<qsizetype> sources;
     const QString folded = narrowFold(text, &sources);
     for (qsizetype from = 0; from <= folded.size();) {
-        const QRegularExpressionMatch m = engine().match(folded, from);
+        const QRegularExpressionMatch m = m_regex.match(folded, from);
         if (!m.isValid()) {
             if (limit)
                 *limit = true;

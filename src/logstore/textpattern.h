@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -71,12 +70,8 @@ public:
     QString enginePattern() const { return m_regex.pattern(); }
 
 private:
-    // The engine for this thread: threads that share one would wait on its lock at every match.
-    const QRegularExpression& engine() const;
-
     QString m_source;
     QRegularExpression m_regex;
-    quint64 m_id; // tells this thread's copy of the engine from that of an earlier pattern
     std::vector<qsizetype> m_sourceOffsets; // engine pattern position -> typed position
     std::optional<QStringList> m_required;
 };
