@@ -41,12 +41,21 @@ struct Word {
     const char* group;
     QString text;
     bool inTenth; // else found nowhere
+    posttext::Mode mode = posttext::Mode::Folded;
+    double goal = 1.5; // of the ratio to ripgrep
 };
 // The third is made of letters that every post holds (in IDs, "sage", links), so that the
 // search cannot lean on one rare byte.
 const Word Words[] = {{"nowhere", QStringLiteral("鳳凰堂"), false},
                       {"tenth", TenthWord, true},
                       {"latin", QStringLiteral("Stowlet"), false}};
+// Regular expressions: a word with a class after it, three spellings of one word (both with a
+// literal every match holds), and a run of twelve digits (no literal: every post is matched).
+const Word Patterns[] = {
+    {"pattern.class", TenthWord + QStringLiteral("[^、。]"), true, posttext::Mode::Pattern, 0.5},
+    {"pattern.spellings", TenthWord + QStringLiteral("|きりんじ|ｷﾘﾝｼﾞ"), true,
+     posttext::Mode::Pattern, 0.5},
+    {"pattern.digits", QStringLiteral("\\d{12}"), false, posttext::Mode::Pattern, 1.0}};
 
 int envNumber(const char* name, int fallback) {
     const QByteArray value = qgetenv(name);
@@ -244,8 +253,8 @@ LogFolder& logs() {
     return f;
 }
 
-int searchPosts(const QString& word, int threads) {
-    const posttext::Query query(word, posttext::Mode::Folded);
+int searchPosts(const QString& word, int threads, posttext::Mode mode = posttext::Mode::Folded) {
+    const posttext::Query query(word, mode);
     const QStringList& paths = logs().paths();
     parallelrun::Options options;
     options.threads = threads;
@@ -270,12 +279,15 @@ int searchRun(const QString& word, int threads) {
     return out.message.isEmpty() ? out.table.resultCount() : -1;
 }
 
-int ripgrep(const QString& word, int threads) {
+// A word as a fixed string (-F), a pattern as ripgrep's regular expression.
+int ripgrep(const QString& word, int threads, bool fixed) {
     QProcess rg;
+    QStringList args{QStringLiteral("-l"),        QStringLiteral("-i"), QStringLiteral("-E"),
+                     QStringLiteral("shift_jis"), QStringLiteral("-j"), QString::number(threads)};
+    if (fixed)
+        args.append(QStringLiteral("-F"));
     rg.start(QStringLiteral("rg"),
-             {QStringLiteral("-l"), QStringLiteral("-F"), QStringLiteral("-i"),
-              QStringLiteral("-E"), QStringLiteral("shift_jis"), QStringLiteral("-j"),
-              QString::number(threads), word, logs().logFolder()});
+             args + QStringList{QStringLiteral("-e"), word, logs().logFolder()});
     if (!rg.waitForFinished(-1) || rg.exitStatus() != QProcess::NormalExit)
         return -1;
     return static_cast<int>(rg.readAllStandardOutput().count('\n'));
@@ -289,7 +301,7 @@ void program(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = searchPosts(word.text, threads);
+        found = searchPosts(word.text, threads, word.mode);
     state.counters["matches"] = found;
     if (found != expectedMatches(word))
         state.SkipWithError("wrong number of matches");
@@ -309,7 +321,7 @@ void baseline(benchmark::State& state, const Word& word) {
     const int threads = static_cast<int>(state.range(0));
     int found = 0;
     for (auto _ : state)
-        found = ripgrep(word.text, threads);
+        found = ripgrep(word.text, threads, word.mode != posttext::Mode::Pattern);
     state.counters["matches"] = found;
     if (found != expectedMatches(word))
         state.SkipWithError("ripgrep found another number of matches (is ripgrep installed?)");
@@ -348,6 +360,19 @@ void reportMemory(int threads) {
         logCount(), found, mb, mb <= 30 ? "met" : "MISSED");
 }
 
+// Registers measure(word) with n threads beside ripgrep doing the same; returns the group.
+std::string besideRipgrep(const std::string& prefix,
+                          void (*measure)(benchmark::State&, const Word&), const Word& word,
+                          int n) {
+    const std::string group = prefix + word.group + ".j" + std::to_string(n);
+    for (const auto& [name, function] : {std::pair{"/program", measure}, {"/baseline", baseline}})
+        benchmark::RegisterBenchmark((group + name).c_str(), function, word)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return group;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -364,31 +389,14 @@ int main(int argc, char** argv) {
     std::map<std::string, double> goals;
     for (const int n : threadCounts) {
         for (const Word& word : Words) {
-            const std::string group =
-                std::string("PostText.") + word.group + ".j" + std::to_string(n);
-            goals[group] = 1.5;
-            benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-            benchmark::RegisterBenchmark((group + "/baseline").c_str(), baseline, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            goals[besideRipgrep("PostText.", program, word, n)] = word.goal;
             // The window's run over the favorite list, index files included, beside the same
             // ripgrep.
-            const std::string run =
-                std::string("PostText.run.") + word.group + ".j" + std::to_string(n);
-            goals[run] = 1.5;
-            benchmark::RegisterBenchmark((run + "/program").c_str(), wholeRun, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-            benchmark::RegisterBenchmark((run + "/baseline").c_str(), baseline, word)
-                ->Arg(n)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            goals[besideRipgrep("PostText.run.", wholeRun, word, n)] = word.goal;
         }
     }
+    // The patterns with as many threads as the machine has.
+    for (const Word& word : Patterns)
+        goals[besideRipgrep("PostText.", program, word, threads)] = word.goal;
     return stowletbench::runWithRatios(argc, argv, goals);
 }

@@ -47,6 +47,21 @@ void prepareTitleAndDate(ConditionPanel& panel) {
     panel.selectCompare(1, 0);
 }
 
+// A title pattern and the same date condition.
+void prepareTitlePattern(ConditionPanel& panel) {
+    prepareTitleAndDate(panel);
+    panel.setValueText(0, QStringLiteral("スレ.*part\\s*[1-4]\\d$"));
+    panel.selectCompare(0, TextComparePattern);
+}
+
+// A memo pattern that no memo holds, so that every 16 KB memo is matched to its end.
+void prepareMemoPattern(ConditionPanel& panel) {
+    panel.startUp();
+    panel.selectField(0, ChoiceMemo);
+    panel.setValueText(0, QStringLiteral("\\d{4}"));
+    panel.selectCompare(0, TextComparePattern);
+}
+
 // 全て: every thread is a match.
 void prepareAll(ConditionPanel& panel) {
     panel.startUp();
@@ -83,6 +98,14 @@ void baseline(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
+}
+
+void titlePatternProgram(benchmark::State& state) {
+    runSearch(state, store(), prepareTitlePattern);
+}
+
+void longLinesMemoPatternProgram(benchmark::State& state) {
+    runSearch(state, longLineStore(), prepareMemoPattern);
 }
 
 void longLinesProgram(benchmark::State& state) {
@@ -124,12 +147,24 @@ void longLinesBaseline(benchmark::State& state) {
 
 BENCHMARK(program)->Name("Search/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("Search/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(titlePatternProgram)->Name("SearchTitlePattern/program")->Unit(benchmark::kMillisecond);
+BENCHMARK(baseline)->Name("SearchTitlePattern/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesMemoPatternProgram)
+    ->Name("SearchLongLinesMemoPattern/program")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(longLinesBaseline)
+    ->Name("SearchLongLinesMemoPattern/baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesProgram)->Name("SearchLongLines/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesBaseline)->Name("SearchLongLines/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesAllProgram)->Name("SearchLongLinesAll/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesBaseline)->Name("SearchLongLinesAll/baseline")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    return stowletbench::runWithRatios(
-        argc, argv, {{"Search", 1.5}, {"SearchLongLines", 2.0}, {"SearchLongLinesAll", 2.0}});
+    return stowletbench::runWithRatios(argc, argv,
+                                       {{"Search", 1.5},
+                                        {"SearchTitlePattern", 1.5},
+                                        {"SearchLongLines", 2.0},
+                                        {"SearchLongLinesAll", 2.0},
+                                        {"SearchLongLinesMemoPattern", 2.0}});
 }

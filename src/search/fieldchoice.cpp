@@ -7,13 +7,15 @@ namespace {
 QStringList numberCompares() {
     return {QStringLiteral("以上"), QStringLiteral("と同じ"), QStringLiteral("以下")};
 }
+// The pattern comes last, so that every other entry keeps its index and remembered value.
+const QString patternCompare = QStringLiteral("正規表現に一致");
 QStringList textCompares() {
     return {QStringLiteral("と一致"), QStringLiteral("を含む"), QStringLiteral("と一致(大小区別)"),
-            QStringLiteral("を含む(大小区別)")};
+            QStringLiteral("を含む(大小区別)"), patternCompare};
 }
-// The post text is only searched for the value, folded or exact.
+// The post text is only searched for the value, folded or exact, or for a pattern.
 QStringList postCompares() {
-    return {QStringLiteral("を含む"), QStringLiteral("を含む(大小区別)")};
+    return {QStringLiteral("を含む"), QStringLiteral("を含む(大小区別)"), patternCompare};
 }
 QStringList dateCompares() {
     return {QStringLiteral("以後"), QStringLiteral("と同じ"), QStringLiteral("以前")};

@@ -39,6 +39,10 @@ enum FieldChoiceId {
     FieldChoiceCount
 };
 
+// The comparison entries that take the value as a regular expression.
+constexpr int TextComparePattern = 4; // after と一致, を含む and their (大小区別) forms
+constexpr int PostComparePattern = 2; // after を含む and を含む(大小区別)
+
 struct FieldChoice {
     QString label;
     QStringList compares; // entries of the comparison box

@@ -1,6 +1,7 @@
 #include "posttext.h"
 
 #include "logstore/cp932spellings.h"
+#include "logstore/fastdecode.h"
 #include "logstore/folding.h"
 #include "logstore/storepaths.h"
 #include "logstore/storetext.h"
@@ -293,6 +294,68 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
     return std::nullopt;
 }
 
+// For a pattern: the first of lines that it matches. Without literals every line is tried.
+// With them, only the lines that show one of them, as the folded search for that literal finds
+// it; each literal's search goes on from where it last stopped, over the rest of the lines at
+// first and over a few dozen lines after each hit, so that a literal shown often without the
+// pattern costs no more than one pass. Ends with nothing, setting *limitHit, at the first post
+// on which the engine gives up: the log is not tried any further.
+std::optional<int> scanPatternLines(const char* data, const std::vector<LineSpan>& lines,
+                                    int firstIndex, const Query& query,
+                                    const std::atomic<bool>* cancel, bool* limitHit) {
+    const std::vector<Query>& alternatives = query.alternatives();
+    constexpr size_t AfterHit = 64;
+    constexpr long Unknown = -2;
+    std::vector<long> shown(alternatives.size(), Unknown); // -1: not in the rest of the lines
+    std::vector<size_t> window(alternatives.size(), lines.size());
+    const auto nextShown = [&](size_t a, size_t from) -> long {
+        while (from < lines.size()) {
+            const size_t to = std::min(lines.size(), from + window[a]);
+            const std::vector<LineSpan> part(lines.begin() + static_cast<qsizetype>(from),
+                                             lines.begin() + static_cast<qsizetype>(to));
+            const int partIndex = firstIndex + static_cast<int>(from);
+            if (const std::optional<int> r =
+                    scanLines(data, part, partIndex, alternatives[a], cancel)) {
+                window[a] = AfterHit;
+                return static_cast<long>(from) + (*r - partIndex);
+            }
+            from = to;
+            window[a] *= 2;
+        }
+        return -1;
+    };
+    for (size_t li = 0; li < lines.size(); ++li) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (!alternatives.empty()) {
+            long next = -1;
+            for (size_t a = 0; a < alternatives.size(); ++a) {
+                if (shown[a] == Unknown || (shown[a] >= 0 && shown[a] < static_cast<long>(li)))
+                    shown[a] = nextShown(a, li);
+                if (shown[a] >= 0 && (next < 0 || shown[a] < next))
+                    next = shown[a];
+            }
+            if (next < 0)
+                return std::nullopt;
+            li = static_cast<size_t>(next);
+        }
+        const LineSpan& line = lines[li];
+        const QByteArrayView bytes(data + line.start,
+                                   std::min(line.end - line.start, ThreadLog::MaxLineBytes));
+        const int index = firstIndex + static_cast<int>(li);
+        switch (query.postAnswer(bytes, index)) {
+        case textpattern::Answer::Match:
+            return index;
+        case textpattern::Answer::Limit:
+            *limitHit = true;
+            return std::nullopt;
+        case textpattern::Answer::NoMatch:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 // Takes a log in blocks of any size and searches its complete lines as they come, keeping only
 // the unfinished last line between blocks. The buffers stay with the thread for the next log.
 class Scanner {
@@ -356,9 +419,12 @@ public:
                 m_discarding = true;
             }
         }
-        m_result = scanLines(data, m_lines, m_nextIndex, m_query, m_cancel);
+        m_result =
+            m_query.mode() == Mode::Pattern
+                ? scanPatternLines(data, m_lines, m_nextIndex, m_query, m_cancel, &m_limitHit)
+                : scanLines(data, m_lines, m_nextIndex, m_query, m_cancel);
         m_nextIndex += static_cast<int>(m_lines.size());
-        if (m_result || eof || m_nextIndex >= KeptPosts ||
+        if (m_result || m_limitHit || eof || m_nextIndex >= KeptPosts ||
             (m_cancel && m_cancel->load(std::memory_order_relaxed)))
             return true;
         m_have -= pos;
@@ -367,6 +433,7 @@ public:
     }
 
     std::optional<int> result() const { return m_result; }
+    bool limitHit() const { return m_limitHit; }
 
 private:
     static QByteArray& buffer() {
@@ -394,6 +461,7 @@ private:
     bool m_discarding = false;
     std::vector<LineSpan> m_lines;
     std::optional<int> m_result;
+    bool m_limitHit = false;
 };
 
 } // namespace
@@ -402,6 +470,27 @@ Query::Query(const QString& value, Mode mode)
     : m_target(mode == Mode::Folded ? folding::fold(value) : value), m_mode(mode) {
     if (m_target.isEmpty()) {
         m_canMatch = false;
+        return;
+    }
+    if (mode == Mode::Pattern) {
+        m_pattern =
+            std::make_shared<const textpattern::Pattern>(value, textpattern::PostMatchLimit);
+        m_canMatch = m_pattern->isValid();
+        const std::optional<QStringList>& literals = m_pattern->requiredLiterals();
+        if (!m_canMatch || !literals)
+            return;
+        for (const QString& literal : *literals) {
+            Query alternative(literal, Mode::Folded);
+            if (!alternative.canMatch())
+                continue; // no post can show it
+            if (alternative.anchors().isEmpty()) {
+                // Only characters the formatter writes: every post must be tried.
+                m_alternatives.clear();
+                return;
+            }
+            m_alternatives.push_back(std::move(alternative));
+        }
+        m_canMatch = !m_alternatives.empty();
         return;
     }
     static const QSet<char16_t> written = formatterCharacters();
@@ -491,14 +580,25 @@ Query::Query(const QString& value, Mode mode)
 bool Query::postMatches(QByteArrayView lineBytes, int index) const {
     if (!m_canMatch)
         return false;
+    if (m_mode == Mode::Pattern)
+        return postAnswer(lineBytes, index) == textpattern::Answer::Match;
     const QString post = FormatPost(storetext::decode(lineBytes), index);
     if (m_mode == Mode::Exact)
         return post.contains(m_target);
     return folding::fold(post).contains(m_target);
 }
 
+textpattern::Answer Query::postAnswer(QByteArrayView lineBytes, int index) const {
+    if (m_mode != Mode::Pattern)
+        return postMatches(lineBytes, index) ? textpattern::Answer::Match
+                                             : textpattern::Answer::NoMatch;
+    if (!m_canMatch)
+        return textpattern::Answer::NoMatch;
+    return m_pattern->search(FormatPost(fastdecode::decode(lineBytes), index));
+}
+
 std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
-                              const std::atomic<bool>* cancel) {
+                              const std::atomic<bool>* cancel, bool* limitHit) {
     if (!query.canMatch())
         return std::nullopt;
     Scanner scanner(query, cancel);
@@ -507,13 +607,16 @@ std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
         if (n > 0)
             std::memcpy(scanner.space(n), logBytes.data(), static_cast<size_t>(n));
         logBytes = logBytes.sliced(n);
-        if (scanner.commit(n, logBytes.isEmpty()))
+        if (scanner.commit(n, logBytes.isEmpty())) {
+            if (limitHit && scanner.limitHit())
+                *limitHit = true;
             return scanner.result();
+        }
     }
 }
 
 std::optional<int> firstMatchInFile(const QString& path, const Query& query,
-                                    const std::atomic<bool>* cancel) {
+                                    const std::atomic<bool>* cancel, bool* limitHit) {
     if (!query.canMatch() || !storepaths::isNormalFile(path))
         return std::nullopt;
     QFile file(path);
@@ -524,18 +627,22 @@ std::optional<int> firstMatchInFile(const QString& path, const Query& query,
         const qint64 got = file.read(scanner.space(Scanner::Block), Scanner::Block);
         if (got < 0)
             return std::nullopt;
-        if (scanner.commit(got, got == 0))
+        if (scanner.commit(got, got == 0)) {
+            if (limitHit && scanner.limitHit())
+                *limitHit = true;
             return scanner.result();
+        }
     }
 }
 
 std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord& record,
-                                      const Query& query, const std::atomic<bool>* cancel) {
+                                      const Query& query, const std::atomic<bool>* cancel,
+                                      bool* limitHit) {
     const std::optional<QString> path =
         storepaths::threadFilePath(logRoot, record, QStringLiteral(".dat"));
     if (!path)
         return std::nullopt;
-    return firstMatchInFile(*path, query, cancel);
+    return firstMatchInFile(*path, query, cancel, limitHit);
 }
 
 std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logstore/textpattern.h"
 #include "postbytes.h"
 
 #include <QByteArray>
@@ -9,7 +10,9 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class ThreadRecord;
 
@@ -19,8 +22,9 @@ class ThreadRecord;
 namespace posttext {
 
 enum class Mode {
-    Folded, // "を含む": case and width folded on both sides, as the title's comparison
-    Exact,  // "を含む(大小区別)": code unit by code unit
+    Folded,  // "を含む": case and width folded on both sides, as the title's comparison
+    Exact,   // "を含む(大小区別)": code unit by code unit
+    Pattern, // "正規表現に一致": a regular expression, case and width ignored (textpattern)
 };
 
 // Only the first posts of a log are kept by the popup, so only these are searched.
@@ -37,12 +41,20 @@ public:
     Mode mode() const { return m_mode; }
 
     // False when no post can ever contain the value (it is empty, or holds a character that no
-    // formatted post can show).
+    // formatted post can show), or the pattern does not compile.
     bool canMatch() const { return m_canMatch; }
 
     // Whether the post of line index (0-based), formatted and folded as the popup's search
     // does, contains the value. The slow, exact test.
     bool postMatches(QByteArrayView lineBytes, int index) const;
+    // The same, telling also when a pattern made the engine give up on the post.
+    textpattern::Answer postAnswer(QByteArrayView lineBytes, int index) const;
+
+    // For a pattern: the compiled pattern (also when it does not compile), and one value per
+    // text of which every match holds one, each searched as a folded value. No alternatives:
+    // the pattern is tried on every post.
+    const textpattern::Pattern* pattern() const { return m_pattern.get(); }
+    const std::vector<Query>& alternatives() const { return m_alternatives; }
 
     // A character every matching post must hold, as the raw byte sequences it may stand in.
     struct Anchor {
@@ -79,24 +91,29 @@ private:
     QList<Anchor> m_anchors;
     QList<Segment> m_segments;
     Pivot m_pivot;
+    std::shared_ptr<const textpattern::Pattern> m_pattern;
+    std::vector<Query> m_alternatives;
 };
 
 // The index (0-based; the popup shows it as number index + 1) of the first kept post of the
 // log bytes that matches, or nothing. Stops at the first match; decodes only the lines that
-// hold every anchor. When cancel is set the search may end early with nothing.
+// hold every anchor. When cancel is set the search may end early with nothing. When a
+// pattern makes the engine give up on a post, the search of the log ends there with nothing
+// and sets *limitHit.
 std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
-                              const std::atomic<bool>* cancel = nullptr);
+                              const std::atomic<bool>* cancel = nullptr, bool* limitHit = nullptr);
 
 // The same for a log file, read in large blocks and no further than it needs. A missing,
 // hidden or unreadable file matches nothing.
 std::optional<int> firstMatchInFile(const QString& path, const Query& query,
-                                    const std::atomic<bool>* cancel = nullptr);
+                                    const std::atomic<bool>* cancel = nullptr,
+                                    bool* limitHit = nullptr);
 
 // The same for the .dat of a record below logRoot: the file the popup would load. A record
 // whose fields would name a file outside the log tree matches nothing.
 std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord& record,
-                                      const Query& query,
-                                      const std::atomic<bool>* cancel = nullptr);
+                                      const Query& query, const std::atomic<bool>* cancel = nullptr,
+                                      bool* limitHit = nullptr);
 
 // The plain way, line by line with every line decoded: what the fast paths must agree with.
 std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query);

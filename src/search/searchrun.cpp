@@ -6,6 +6,7 @@
 #include "logstore/numbers.h"
 #include "parallelrun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace search {
@@ -37,6 +38,22 @@ QString cancelledText(int done, int total) {
     return QStringLiteral("(・∀・)本文検索を中止しました。\r\n調べたスレッド: ") +
            QString::number(done) + u'/' + QString::number(total) +
            QStringLiteral("\r\n見つかった分だけ表示しています。");
+}
+
+QString untestedText(int count) {
+    return QStringLiteral("(・∀・)正規表現が複雑すぎて調べきれないスレッドがありました。\r\n"
+                          "調べられなかったスレッド: ") +
+           QString::number(count) + QStringLiteral("\r\nそれらは結果に入っていません。");
+}
+
+QString patternMessage(int n, const textpattern::Pattern& pattern) {
+    const qsizetype at = pattern.errorOffset();
+    const QString place =
+        at >= pattern.source().size()
+            ? QStringLiteral("末尾")
+            : QString::number(std::max<qsizetype>(at, 0) + 1) + QStringLiteral("文字目");
+    return QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第") + QString::number(n) +
+           QStringLiteral("条件の") + place + QStringLiteral("）\r\n") + pattern.errorText();
 }
 
 namespace {
@@ -139,15 +156,30 @@ Check prepareConditions(const ConditionPanel& panel) {
                 return check;
             }
             c.foldedValue = folding::fold(c.value);
+            if (c.compare == TextComparePattern) {
+                c.pattern = std::make_shared<const textpattern::Pattern>(
+                    c.value, textpattern::FieldMatchLimit);
+                if (!c.pattern->isValid()) {
+                    check.message = patternMessage(n, *c.pattern);
+                    return check;
+                }
+            }
             break;
         case ChoicePostText:
             if (c.value.isEmpty()) {
                 check.message = inputMessage(n);
                 return check;
             }
-            if (c.compare == 0 || c.compare == 1)
-                c.postQuery = std::make_shared<const posttext::Query>(
-                    c.value, c.compare == 0 ? posttext::Mode::Folded : posttext::Mode::Exact);
+            if (c.compare == 0 || c.compare == 1 || c.compare == PostComparePattern) {
+                const posttext::Mode mode = c.compare == 0   ? posttext::Mode::Folded
+                                            : c.compare == 1 ? posttext::Mode::Exact
+                                                             : posttext::Mode::Pattern;
+                c.postQuery = std::make_shared<const posttext::Query>(c.value, mode);
+                if (c.postQuery->pattern() && !c.postQuery->pattern()->isValid()) {
+                    check.message = patternMessage(n, *c.postQuery->pattern());
+                    return check;
+                }
+            }
             break;
         case ChoiceImportance: {
             const std::optional<double> number = numbers::read(c.value);
@@ -179,82 +211,129 @@ Check prepareConditions(const ConditionPanel& panel) {
 
 namespace {
 
-bool testPosts(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
+Verdict testPosts(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
     if (!posts || !c.postQuery)
-        return false;
+        return Verdict::No;
     const ThreadRecord record = r.record();
+    bool limitHit = false;
     const std::optional<int> post =
-        posts->read
-            ? posts->read(posts->logRoot, record, *c.postQuery, posts->cancel)
-            : posttext::firstMatchOfRecord(posts->logRoot, record, *c.postQuery, posts->cancel);
+        posts->read ? posts->read(posts->logRoot, record, *c.postQuery, posts->cancel, &limitHit)
+                    : posttext::firstMatchOfRecord(posts->logRoot, record, *c.postQuery,
+                                                   posts->cancel, &limitHit);
     if (!post) {
         // A read cut short says nothing about the log.
         if (posts->cancel && posts->cancel->load(std::memory_order_relaxed))
             posts->interrupted = true;
-        return false;
+        return limitHit ? Verdict::Unknown : Verdict::No;
     }
     if (!c.negate && posts->hit.post < 0)
-        posts->hit = PostHit{*post, c.value, c.postQuery->mode() == posttext::Mode::Exact};
-    return true;
+        posts->hit = PostHit{*post, c.value, c.postQuery->mode() == posttext::Mode::Exact,
+                             c.postQuery->mode() == posttext::Mode::Pattern};
+    return Verdict::Yes;
+}
+
+Verdict fromBool(bool b) {
+    return b ? Verdict::Yes : Verdict::No;
+}
+
+Verdict testText(QStringView field, const PreparedCondition& c) {
+    if (!c.pattern)
+        return fromBool(compareText(field, c));
+    switch (c.pattern->search(field)) {
+    case textpattern::Answer::Match:
+        return Verdict::Yes;
+    case textpattern::Answer::Limit:
+        return Verdict::Unknown;
+    default:
+        return Verdict::No;
+    }
+}
+
+Verdict negated(Verdict v, bool negate) {
+    if (!negate || v == Verdict::Unknown)
+        return v;
+    return v == Verdict::Yes ? Verdict::No : Verdict::Yes;
+}
+
+Verdict both(Verdict a, Verdict b) {
+    if (a == Verdict::No || b == Verdict::No)
+        return Verdict::No;
+    return a == Verdict::Yes && b == Verdict::Yes ? Verdict::Yes : Verdict::Unknown;
+}
+
+Verdict either(Verdict a, Verdict b) {
+    if (a == Verdict::Yes || b == Verdict::Yes)
+        return Verdict::Yes;
+    return a == Verdict::No && b == Verdict::No ? Verdict::No : Verdict::Unknown;
 }
 
 } // namespace
 
 bool test(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
+    return verdict(c, r, posts) == Verdict::Yes;
+}
+
+Verdict verdict(const PreparedCondition& c, indexline::LazyFields& r, PostContext* posts) {
     switch (c.choice) {
     case ChoiceArchived: {
         const std::optional<double> status = numbers::read(r[ThreadRecord::Status]);
-        return status && *status == 112;
+        return fromBool(status && *status == 112);
     }
     case ChoiceEntryNo:
-        return compareField(r[ThreadRecord::EntryNo], c.number, c.compare);
+        return fromBool(compareField(r[ThreadRecord::EntryNo], c.number, c.compare));
     case ChoiceResponses:
-        return compareField(r[ThreadRecord::ResponseCount], c.number, c.compare);
+        return fromBool(compareField(r[ThreadRecord::ResponseCount], c.number, c.compare));
     case ChoiceTitle:
-        return compareText(r[ThreadRecord::Title], c);
+        return testText(r[ThreadRecord::Title], c);
     case ChoiceMemo:
-        return compareText(r[ThreadRecord::Memo], c);
+        return testText(r[ThreadRecord::Memo], c);
     case ChoiceBoardName:
-        return r[ThreadRecord::BoardName] == c.value;
+        return fromBool(r[ThreadRecord::BoardName] == c.value);
     case ChoiceServer:
-        return r[ThreadRecord::Server] == c.value;
+        return fromBool(r[ThreadRecord::Server] == c.value);
     case ChoiceFolder:
-        return r[ThreadRecord::BoardFolder] == c.value;
+        return fromBool(r[ThreadRecord::BoardFolder] == c.value);
     case ChoiceImportance:
-        return compareField(r[ThreadRecord::Importance], c.number, c.compare);
+        return fromBool(compareField(r[ThreadRecord::Importance], c.number, c.compare));
     case ChoiceLastFetched:
-        return compareDate(r[ThreadRecord::LastFetched], c);
+        return fromBool(compareDate(r[ThreadRecord::LastFetched], c));
     case ChoiceLastWritten:
-        return compareDate(r[ThreadRecord::LastWritten], c);
+        return fromBool(compareDate(r[ThreadRecord::LastWritten], c));
     case ChoiceAll:
-        return true;
+        return Verdict::Yes;
     case ChoicePostText:
         return testPosts(c, r, posts);
     default:
-        return false;
+        return Verdict::No;
     }
 }
 
-bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record,
-             PostContext* posts) {
-    bool result = false;
+Verdict evaluate(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record,
+                 PostContext* posts) {
+    Verdict result = Verdict::No;
     for (size_t i = 0; i < conditions.size(); ++i) {
         const PreparedCondition& c = conditions[i];
         if (i > 0 && c.combiner == Combiner::None)
             continue;
         // False and …, true or …: nothing can change the result any more.
-        const bool settled = c.combiner == Combiner::And ? !result : result;
+        const bool settled =
+            c.combiner == Combiner::And ? result == Verdict::No : result == Verdict::Yes;
         if (i > 0 && settled)
             continue;
-        const bool outcome = test(c, record, posts) != c.negate;
+        const Verdict outcome = negated(verdict(c, record, posts), c.negate);
         if (i == 0)
             result = outcome;
         else if (c.combiner == Combiner::And)
-            result = result && outcome;
+            result = both(result, outcome);
         else
-            result = result || outcome;
+            result = either(result, outcome);
     }
     return result;
+}
+
+bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& record,
+             PostContext* posts) {
+    return evaluate(conditions, record, posts) == Verdict::Yes;
 }
 
 bool readsLogs(const std::vector<PreparedCondition>& conditions) {
@@ -275,10 +354,10 @@ struct Found {
 
 // Tests record k of the walk, which is favorite line count - 1 - k, read through reader, and
 // hands a match's fields to keep; false when it does not match, or when a cancel left one of
-// its logs unread.
+// its logs unread. untested is set when a pattern left the record's outcome unknown.
 template <typename Keep>
 bool testRecord(const Start& start, indexline::TreeReader& reader, int k, PostContext* posts,
-                const Keep& keep) {
+                bool& untested, const Keep& keep) {
     const int count = static_cast<int>(start.favoriteLines.size());
     const int n = count - 1 - k;
     const std::optional<QByteArrayView> indexLine = reader.firstLineOf(start.favoriteLines[n]);
@@ -286,7 +365,11 @@ bool testRecord(const Start& start, indexline::TreeReader& reader, int k, PostCo
         return false;
     // The conditions decode only the fields they test; a match is decoded whole.
     indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
-    if (!matches(start.conditions, fields, posts) || (posts && posts->interrupted))
+    const Verdict v = evaluate(start.conditions, fields, posts);
+    if (posts && posts->interrupted)
+        return false;
+    untested = v == Verdict::Unknown;
+    if (v != Verdict::Yes)
         return false;
     keep(fields);
     return true;
@@ -296,7 +379,8 @@ struct Collected {
     ResultTable table;
     std::vector<PostHit> hits; // one per match, when the run read logs
     bool cancelled = false;
-    int done = 0; // records tested to their end
+    int done = 0;     // records tested to their end
+    int untested = 0; // records a pattern could not be tested on
 };
 
 // The walk from the favorite list's last line to its first. Without a post-text condition it
@@ -310,21 +394,27 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     if (!start.readsLogs) {
         indexline::TreeReader reader(logRoot);
         for (int k = 0; k < count; ++k) {
-            testRecord(start, reader, k, nullptr, [&](indexline::LazyFields& fields) {
+            bool untested = false;
+            testRecord(start, reader, k, nullptr, untested, [&](indexline::LazyFields& fields) {
                 collected.table.append(lineOf(k), fields.record());
             });
+            collected.untested += untested;
         }
         collected.done = count;
         return collected;
     }
     // Each slot is written by the one worker that tests its record.
     std::vector<std::optional<Found>> found(static_cast<size_t>(count));
+    std::vector<char> untested(static_cast<size_t>(count), 0);
     const parallelrun::Test test = [&](int k) -> std::optional<int> {
         indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
-        const bool matched = testRecord(start, reader, k, &posts, [&](indexline::LazyFields& f) {
-            found[static_cast<size_t>(k)] = Found{f.record(), posts.hit};
-        });
+        bool unknown = false;
+        const bool matched =
+            testRecord(start, reader, k, &posts, unknown, [&](indexline::LazyFields& f) {
+                found[static_cast<size_t>(k)] = Found{f.record(), posts.hit};
+            });
+        untested[static_cast<size_t>(k)] = unknown;
         return matched ? std::optional<int>(0) : std::nullopt;
     };
     parallelrun::Options run;
@@ -339,6 +429,7 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     }
     collected.cancelled = out.cancelled;
     collected.done = out.done;
+    collected.untested = static_cast<int>(std::count(untested.begin(), untested.end(), 1));
     return collected;
 }
 
@@ -368,6 +459,7 @@ Outcome finish(const Start& start, const QString& logRoot, const LogOptions& log
     outcome.table = std::move(collected.table);
     outcome.postHits = std::move(collected.hits);
     outcome.cancelled = collected.cancelled;
+    outcome.untested = collected.untested;
     if (outcome.cancelled) {
         // Not "nothing found": the run did not look everywhere.
         outcome.infoText =
@@ -378,6 +470,12 @@ Outcome finish(const Start& start, const QString& logRoot, const LogOptions& log
         outcome.listItems = QStringList{noMatchLine};
         outcome.listEnabled = false;
         outcome.infoText = noMatchPicture;
+    }
+    if (outcome.untested > 0) {
+        // Said first: the box shows its first lines.
+        const QString note = untestedText(outcome.untested);
+        outcome.infoText =
+            outcome.infoText.isEmpty() ? note : note + QStringLiteral("\r\n") + outcome.infoText;
     }
     for (const ThreadRecord& record : outcome.table.resultRecords)
         outcome.listItems.append(record[ThreadRecord::Title]);

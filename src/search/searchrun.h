@@ -3,6 +3,7 @@
 #include "conditionpanel.h"
 #include "logstore/indexline.h"
 #include "logstore/resulttable.h"
+#include "logstore/textpattern.h"
 #include "posttext.h"
 
 #include <QDate>
@@ -28,7 +29,8 @@ struct PreparedCondition {
     QString foldedValue; // for the folding text comparisons
     std::int32_t number = 0;
     QDate date;
-    std::shared_ptr<const posttext::Query> postQuery; // for the post text; shared by the workers
+    std::shared_ptr<const posttext::Query> postQuery;    // for the post text; shared by the workers
+    std::shared_ptr<const textpattern::Pattern> pattern; // for a title or memo pattern
 };
 
 struct Check {
@@ -44,14 +46,16 @@ Check prepareConditions(const ConditionPanel& panel);
 struct PostHit {
     int post = -1; // -1: at the top, with no search word
     QString word;
-    bool exact = false; // the value was searched with case and width counting
+    bool exact = false;   // the value was searched with case and width counting
+    bool pattern = false; // the value is a regular expression
 };
 
 // Reads a thread's log for a post-text condition: the index of its first matching post, or
-// nothing (also for a missing or unreadable log). Called from several threads at once.
+// nothing (also for a missing or unreadable log); sets *limitHit when a pattern made the
+// engine give up on a post. Called from several threads at once.
 using PostReader = std::function<std::optional<int>(
     const QString& logRoot, const ThreadRecord& record, const posttext::Query& query,
-    const std::atomic<bool>* cancel)>;
+    const std::atomic<bool>* cancel, bool* limitHit)>;
 
 // What the post-text conditions of one record need, and what they leave behind.
 struct PostContext {
@@ -62,14 +66,23 @@ struct PostContext {
     PostHit hit;
 };
 
+// What a test says of a record. Unknown: a pattern made the engine give up on the field or a
+// post, so the thread could not be tested.
+enum class Verdict { No, Yes, Unknown };
+
 // The test of one condition on a thread's fields with its entry number, before negation.
 // Decodes only the field it tests. The post text is tested only with a context.
+Verdict verdict(const PreparedCondition& condition, indexline::LazyFields& fields,
+                PostContext* posts = nullptr);
 bool test(const PreparedCondition& condition, indexline::LazyFields& fields,
           PostContext* posts = nullptr);
 
 // Condition 1 and every joined condition, combined strictly from left to right. A condition
 // that cannot change the result (one joined by "and" to a false result, or by "or" to a true
-// one) is not tested, so its log is not read.
+// one) is not tested, so its log is not read. An unknown outcome stays unknown through "not";
+// "and" with a false one and "or" with a true one still decide.
+Verdict evaluate(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& fields,
+                 PostContext* posts = nullptr);
 bool matches(const std::vector<PreparedCondition>& conditions, indexline::LazyFields& fields,
              PostContext* posts = nullptr);
 
@@ -95,6 +108,7 @@ struct Outcome {
     QString entryText;
     std::vector<PostHit> postHits; // one per match for a run that read logs, else empty
     bool cancelled = false;
+    int untested = 0; // threads left out because a pattern could not be tested on them
 };
 
 // A run goes in two steps, so that the window can empty its controls and let pending events
@@ -120,6 +134,10 @@ QString entryText(int count);
 // Label3 while a run reads logs, and the information box after it was cancelled.
 QString progressText(int done, int total);
 QString cancelledText(int done, int total);
+// The information box after a run that left threads out because of a pattern.
+QString untestedText(int count);
+// A pattern that does not compile: the condition, the place in the pattern and the reason.
+QString patternMessage(int n, const textpattern::Pattern& pattern);
 extern const QString noMatchLine;
 extern const QString noMatchPicture;
 

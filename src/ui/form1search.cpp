@@ -121,6 +121,9 @@ void Form1::showOutcome(const search::Outcome& outcome) {
         showStatusLines(outcome.listItems);
         m_text1->setText(outcome.infoText);
     }
+    // A note on threads that could not be tested goes beside the matches too.
+    if (outcome.listEnabled && !outcome.infoText.isEmpty())
+        m_text1->setText(outcome.infoText);
     if (m_cmd2->isEnabled()) {
         m_moveStart[0]->setEnabled(true);
         m_moveStart[1]->setEnabled(true);

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextOption>
@@ -200,7 +202,7 @@ void Form2::openThread(const ThreadRecord& record, const search::PostHit& at) {
     if (LoadThreadLog(m_module.threadLog, m_module.sourcePaths.logRoot, record)) {
         Form2_Load();
         if (at.post >= 0)
-            openOnMatch(at.post, at.word, at.exact);
+            openOnMatch(at.post, at.word, at.exact, at.pattern);
     } else {
         m_prompts.message(infotext::logNotReadable, MessageButtons::Ok);
     }
@@ -225,9 +227,9 @@ void Form2::Form2_Load() {
     m_loading = false;
 }
 
-void Form2::openOnMatch(int post, const QString& word, bool exact) {
+void Form2::openOnMatch(int post, const QString& word, bool exact, bool pattern) {
     if (isOpen() && !m_loading)
-        perform(m_nav.openedOnMatch(post, word, exact));
+        perform(m_nav.openedOnMatch(post, word, exact, pattern));
 }
 
 bool Form2::LayoutPopup() {
@@ -287,12 +289,14 @@ void Form2::ShowPage(int first) {
     const int lines = linesThatFit(double(m_text1->height()) * twips::PerPixel,
                                    winsys::scrollBarWidth(), lineTwips);
     m_page = composePage(m_module.threadLog, first, lines);
+    m_pageFirst = first;
     if (m_measuring) {
         m_label1->setText(m_page);
         m_label1->resize(
             captionSize(m_label1->font(), m_page, int(m_text1->document()->documentMargin())));
     }
     m_text1->setPlainText(m_page);
+    showMarks(true);
     // The page is painted, and keys, ticks and scroll events that came meanwhile are handled.
     QCoreApplication::processEvents();
 }
@@ -344,6 +348,25 @@ void Form2::Form2_KeyDown(int keyCode, int shift) {
     perform(answer.effects);
 }
 
+void Form2::showMarks(bool newPage) {
+    if (!isOpen() || (!newPage && m_nav.searchWord() == m_marked))
+        return;
+    m_marked = m_nav.searchWord();
+    if (m_marked.word.isEmpty() && m_text1->extraSelections().isEmpty())
+        return;
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat mark;
+    mark.setBackground(QColor(255, 176, 96));
+    for (const textpattern::Span& hit :
+         PageMarks(m_module.threadLog, m_pageFirst, m_page, m_marked)) {
+        QTextCursor cursor(m_text1->document());
+        cursor.setPosition(boxPosition(m_page, hit.start));
+        cursor.setPosition(boxPosition(m_page, hit.start + hit.length), QTextCursor::KeepAnchor);
+        selections.append(QTextEdit::ExtraSelection{cursor, mark});
+    }
+    m_text1->setExtraSelections(selections);
+}
+
 void Form2::perform(const std::vector<ViewerEffect>& effects) {
     for (const ViewerEffect& effect : effects) {
         switch (effect.kind) {
@@ -381,6 +404,8 @@ void Form2::perform(const std::vector<ViewerEffect>& effects) {
             break;
         }
     }
+    // A search may have found its word on the page already shown.
+    showMarks(false);
 }
 
 void Form2::VScroll1_Change(int value) {

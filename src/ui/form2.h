@@ -94,8 +94,9 @@ private:
     // windows, shown.
     void Form2_Load();
     // Goes to a post that a search of the posts found for word, as a Ctrl+F search would, so
-    // that F3 goes on to the next one (exact: comparing as that search did).
-    void openOnMatch(int post, const QString& word, bool exact);
+    // that F3 goes on to the next one (exact: comparing as that search did; pattern: word is a
+    // regular expression). The word is marked on the pages shown.
+    void openOnMatch(int post, const QString& word, bool exact, bool pattern);
     bool LayoutPopup();
     void DrawBorder(const std::array<popuplayout::BorderLine, 4>& lines);
     void Form2_KeyDown(int keyCode, int shift);
@@ -104,6 +105,9 @@ private:
     void VScroll1_Scroll(int value);
     void Text1_MouseDown();
     void copySelection();
+    // Marks the last search word on the page as a background behind its hits; the text and
+    // its layout stay as they are. Without a new page, only when the search word has changed.
+    void showMarks(bool newPage);
 
     Module1& m_module;
     Prompts& m_prompts;
@@ -118,6 +122,8 @@ private:
 
     twips::RectF m_place;
     QString m_page;
+    int m_pageFirst = 0;
+    SearchWord m_marked; // what the page's marks show
     bool m_measuring = false;
     bool m_loading = false;
     // Runs from the popup's load, its showing or the close of its search or jump dialog until

@@ -55,8 +55,7 @@ void ViewerNavigation::popupLoaded() {
     ++m_generation;
     m_currentPost = 0;
     m_historyDepth = 0;
-    m_lastSearchWord.clear();
-    m_lastSearchExact = false;
+    m_search = SearchWord{};
     m_bookmarks.fill(0);
 }
 
@@ -85,12 +84,14 @@ ViewerEffect ViewerNavigation::goTo(int post) {
     return effect(ViewerEffect::SetScrollValue, m_currentPost);
 }
 
-std::vector<ViewerEffect> ViewerNavigation::openedOnMatch(int post, const QString& word,
-                                                          bool exact) {
+std::vector<ViewerEffect> ViewerNavigation::openedOnMatch(int post, const QString& word, bool exact,
+                                                          bool pattern) {
     if (!m_open || post < 0)
         return {};
-    m_lastSearchWord = word;
-    m_lastSearchExact = exact;
+    m_search = SearchWord{word, exact, nullptr};
+    if (pattern)
+        m_search.pattern =
+            std::make_shared<const textpattern::Pattern>(word, textpattern::PostMatchLimit);
     push();
     return {goTo(post)};
 }
@@ -123,8 +124,7 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
     }
     if (!typed.accepted)
         return;
-    m_lastSearchWord = typed.text;
-    m_lastSearchExact = false;
+    m_search = SearchWord{typed.text, false, nullptr};
     const int r = FindPost(m_log, typed.text, m_currentPost);
     if (r >= 0) {
         push();
@@ -212,7 +212,7 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
         jumpKey(answer, prompts);
         break;
     case F3: {
-        const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1, m_lastSearchExact);
+        const int r = FindSearchWord(m_log, m_search, m_currentPost + 1);
         if (r >= 0) {
             push();
             answer.effects.push_back(goTo(r));

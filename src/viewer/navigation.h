@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prompts/prompts.h"
+#include "viewer/pagemarks.h"
 
 #include <QString>
 
@@ -104,8 +105,10 @@ public:
 
     // The popup has opened on a post that a search of the posts found for word: as after a
     // Ctrl+F search for it from the top, so that F3 goes on to the next post with it. exact:
-    // F3 then compares as that search did, with case and width counting.
-    std::vector<ViewerEffect> openedOnMatch(int post, const QString& word, bool exact);
+    // F3 then compares as that search did, with case and width counting; pattern: word is a
+    // regular expression, which F3 looks for.
+    std::vector<ViewerEffect> openedOnMatch(int post, const QString& word, bool exact,
+                                            bool pattern = false);
 
     // Jump from a clicked post number, pushing the place left onto the history first.
     // Returns the new scroll-bar value.
@@ -120,8 +123,10 @@ public:
     int historyDepth() const { return m_historyDepth; }
     const std::array<int, HistorySize>& history() const { return m_history; }
     const std::array<int, BookmarkCount>& bookmarks() const { return m_bookmarks; }
-    const QString& lastSearchWord() const { return m_lastSearchWord; }
-    bool lastSearchExact() const { return m_lastSearchExact; }
+    const QString& lastSearchWord() const { return m_search.word; }
+    bool lastSearchExact() const { return m_search.exact; }
+    // The last search as F3 repeats it and the page marks it.
+    const SearchWord& searchWord() const { return m_search; }
 
 private:
     int clampPost(int post) const;
@@ -139,8 +144,7 @@ private:
     int m_historyDepth = 0;
     std::array<int, HistorySize> m_history{};
     std::array<int, BookmarkCount> m_bookmarks{};
-    QString m_lastSearchWord;
-    bool m_lastSearchExact = false;
+    SearchWord m_search; // lastSearchWord, and how it was searched
 };
 
 // What Text1's own key-down does after the popup's handler: Ctrl+C copies the selection as

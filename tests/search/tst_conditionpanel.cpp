@@ -80,7 +80,8 @@ void TestConditionPanel::fieldChoiceSettings_data() {
     const QStringList numbers{QStringLiteral("以上"), QStringLiteral("と同じ"),
                               QStringLiteral("以下")};
     const QStringList texts{QStringLiteral("と一致"), QStringLiteral("を含む"),
-                            QStringLiteral("と一致(大小区別)"), QStringLiteral("を含む(大小区別)")};
+                            QStringLiteral("と一致(大小区別)"), QStringLiteral("を含む(大小区別)"),
+                            QStringLiteral("正規表現に一致")};
     const QStringList datesC{QStringLiteral("以後"), QStringLiteral("と同じ"),
                              QStringLiteral("以前")};
     QTest::newRow("archived") << 0 << none << false << false
@@ -100,7 +101,8 @@ void TestConditionPanel::fieldChoiceSettings_data() {
                          << QStringLiteral("入力する必要はありません") << 0 << 0;
     QTest::newRow("post text") << 12
                                << QStringList{QStringLiteral("を含む"),
-                                              QStringLiteral("を含む(大小区別)")}
+                                              QStringLiteral("を含む(大小区別)"),
+                                              QStringLiteral("正規表現に一致")}
                                << true << true << QStringLiteral("本文を入力してください") << 0
                                << 0;
 }

@@ -28,6 +28,9 @@ private Q_SLOTS:
     void cancelStopsInsideALog();
     void workerThreadsAgreeWithOneThread();
     void prefilterNeverLosesAMatch();
+    void patternPrefilterNeverLosesAMatch();
+    void patterns_data();
+    void patterns();
 };
 
 namespace {
@@ -419,6 +422,129 @@ void TestPostText::prefilterNeverLosesAMatch() {
     }
     // The generated words must find something often enough for the comparison to mean much.
     QVERIFY2(matches > checks / 4, qPrintable(QString::number(matches)));
+}
+
+namespace {
+
+// A piece of shown text as a pattern that matches it literally: ASCII signs escaped, the rest
+// as typed (so that a half-width letter and its sound mark stay together).
+QString literally(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() < 0x80 && !c.isLetterOrNumber())
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+// Patterns around words: alternations, classes, quantifiers, groups, quotes, none at all.
+QString randomPattern(QRandomGenerator& rng, const QString& a, const QString& b) {
+    switch (rng.bounded(10)) {
+    case 0:
+        return a;
+    case 1:
+        return a + u'|' + b;
+    case 2:
+        return QStringLiteral("(") + a + QStringLiteral("|") + b + QStringLiteral(")\\d*");
+    case 3:
+        return a + QStringLiteral(".?") + b;
+    case 4:
+        return QStringLiteral("[^x]") + a;
+    case 5:
+        return QStringLiteral("\\d{2}");
+    case 6:
+        return a + QStringLiteral("(?:") + b + QStringLiteral(")?");
+    case 7:
+        return QStringLiteral("^.*") + a;
+    case 8:
+        return QStringLiteral("\\w") + a + QStringLiteral("+");
+    default:
+        return QStringLiteral("(?=.)") + a + QStringLiteral("$|") + b;
+    }
+}
+
+} // namespace
+
+// The same for patterns: the lines the literals a match must hold let through, as the
+// plain search that formats and matches every post.
+void TestPostText::patternPrefilterNeverLosesAMatch() {
+    QRandomGenerator rng(20261225);
+    int matches = 0;
+    int checks = 0;
+    for (int round = 0; round < 2500; ++round) {
+        const bool large = round % 100 == 0;
+        const QByteArray log = randomLog(rng, large ? 1100 : 1 + rng.bounded(12), large ? 500 : 0);
+        const QList<QByteArray> lines = storetext::splitLines(log);
+        for (int q = 0; q < 4; ++q) {
+            QString words[2];
+            for (QString& word : words) {
+                if (rng.bounded(4) > 0 && !lines.isEmpty()) {
+                    const int i =
+                        rng.bounded(static_cast<int>(std::min<qsizetype>(lines.size(), 1005)));
+                    const QString shown = FormatPost(storetext::decode(lines[i]), i);
+                    word = shown.mid(rng.bounded(shown.size()), 1 + rng.bounded(6));
+                    if (rng.bounded(2))
+                        word = retyped(rng, word);
+                } else {
+                    word = storetext::decode(pieces()[rng.bounded(pieces().size())]);
+                }
+                word = literally(word);
+            }
+            const posttext::Query query(randomPattern(rng, words[0], words[1]), Mode::Pattern);
+            bool limitHit = false;
+            const std::optional<int> fast = posttext::firstMatch(log, query, nullptr, &limitHit);
+            if (limitHit)
+                continue;
+            const std::optional<int> slow = posttext::firstMatchSlow(log, query);
+            if (slow != fast)
+                qWarning() << "log" << log.toHex(' ').left(600) << "pattern" << query.target();
+            QCOMPARE(asIndex(fast), asIndex(slow));
+            matches += slow.has_value();
+            ++checks;
+        }
+    }
+    QVERIFY2(matches > checks / 4, qPrintable(QString::number(matches)));
+}
+
+void TestPostText::patterns_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("expected");
+    const QByteArray gundam = "\x83\x4b\x83\x93\x83\x5f\x83\x80"; // ガンダム
+    QTest::newRow("a spelling in half width")
+        << QByteArray("n,,d,x\r\nn,,d,\xb6\xde\xdd\xc0\xde\xd1\r\n")
+        << QStringLiteral("ガンダム|gundam") << 1;
+    QTest::newRow("the literal alone is not enough")
+        << "n,,d," + gundam + "x\r\nn,,d," + gundam + "\x82\x52\r\n"
+        << QStringLiteral("ガンダム\\d") << 1; // the full-width 3 after the second
+    QTest::newRow("no literal: every post")
+        << QByteArray("n,,d,12345\r\nn,,d,\x82\x50\x82\x51\x82\x52\x82\x53\r\n")
+        << QStringLiteral("^\\d{4}") << -1;
+    QTest::newRow("header lines are searched")
+        << QByteArray("n,,2026/01/01 ID:abc,x\r\n") << QStringLiteral("ID:\\w+") << 0;
+    QTest::newRow("a link joins the text around it")
+        << QByteArray("n,,d,ab<a href=\"../x/1\" target=\"_blank\">cd</a>\r\n")
+        << QStringLiteral("b(c)d") << 0;
+    QTest::newRow("a literal no post shows")
+        << QByteArray("n,,d,x\r\n") << QStringLiteral("x😀") << -1;
+    QTest::newRow("a pattern that does not compile")
+        << QByteArray("n,,d,(\r\n") << QStringLiteral("(") << -1;
+}
+
+void TestPostText::patterns() {
+    QFETCH(QByteArray, log);
+    QFETCH(QString, pattern);
+    QFETCH(int, expected);
+    const posttext::Query query(pattern, Mode::Pattern);
+    QCOMPARE(asIndex(posttext::firstMatchSlow(log, query)), expected);
+    QCOMPARE(asIndex(posttext::firstMatch(log, query)), expected);
+    // A post on which the engine gives up ends the search of the log, with nothing found.
+    const QByteArray stall = "n,,d," + QByteArray(40, 'a') + "!\r\nn,,d,ab\r\n";
+    bool limitHit = false;
+    QVERIFY(!posttext::firstMatch(
+        stall, posttext::Query(QStringLiteral("(a|aa)+!$|b"), Mode::Pattern), nullptr, &limitHit));
+    QVERIFY(limitHit);
 }
 
 QTEST_GUILESS_MAIN(TestPostText)

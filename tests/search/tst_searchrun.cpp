@@ -121,14 +121,15 @@ struct CountingReader {
     std::mutex mutex;
     QStringList asked;
     search::PostReader reader() {
-        return [this](const QString& logRoot, const ThreadRecord& record,
-                      const posttext::Query& query, const std::atomic<bool>* cancel) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                asked.append(record[ThreadRecord::ThreadKey]);
-            }
-            return posttext::firstMatchOfRecord(logRoot, record, query, cancel);
-        };
+        return
+            [this](const QString& logRoot, const ThreadRecord& record, const posttext::Query& query,
+                   const std::atomic<bool>* cancel, bool* limitHit) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    asked.append(record[ThreadRecord::ThreadKey]);
+                }
+                return posttext::firstMatchOfRecord(logRoot, record, query, cancel, limitHit);
+            };
     }
     QStringList sortedAsked() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -169,6 +170,8 @@ private Q_SLOTS:
     void postTextReadsOnlyTheLogsThatCanDecide();
     void cancelKeepsTheMatchesSoFar_data();
     void cancelKeepsTheMatchesSoFar();
+    void patternLimitLeavesThreadsOut_data();
+    void patternLimitLeavesThreadsOut();
 };
 
 void TestSearchRun::conditions_data() {
@@ -196,6 +199,12 @@ void TestSearchRun::conditions_data() {
     row("title contains hiragana: kana type counts", {{ChoiceTitle, "がんだ", 1}}, {});
     row("title contains space", {{ChoiceTitle, "o w", 1}}, {"104"});
     row("memo contains", {{ChoiceMemo, "ｶﾞﾝﾀﾞﾑ", 1}}, {"103"});
+    row("title pattern, either width", {{ChoiceTitle, "^a.c$", TextComparePattern}},
+        {"102", "100"});
+    row("title pattern alternation", {{ChoiceTitle, "ｶﾞﾝ|world", TextComparePattern}},
+        {"104", "103"});
+    row("title pattern negated", {{ChoiceTitle, "^[a-z ]+$", TextComparePattern, true}}, {"103"});
+    row("memo pattern", {{ChoiceMemo, "ガンダム|\\d", TextComparePattern}}, {"104", "103"});
     row("memo equal exact empty never", {{ChoiceMemo, "memo", 2}}, {});
     row("board name exact", {{ChoiceBoardName, "既婚"}}, {"100"});
     row("server exact", {{ChoiceServer, "srv2"}}, {"103", "102"});
@@ -287,6 +296,23 @@ void TestSearchRun::badConditions_data() {
     // Conditions that are not joined are still checked, and named by their own number.
     QTest::newRow("left condition 4") << 3 << Setting{ChoiceTitle, "", 0, false, Combiner::None}
                                       << QStringLiteral("(・∀・)正しく入力してね。 （第4条件");
+    // Patterns that do not compile: the typed place, then the engine's reason.
+    const QString pattern = QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第");
+    QTest::newRow("title pattern, at the end")
+        << 0 << Setting{ChoiceTitle, "ab(", TextComparePattern}
+        << pattern + QStringLiteral("1条件の末尾）\r\nmissing closing parenthesis");
+    QTest::newRow("memo pattern, the typed place")
+        << 0 << Setting{ChoiceMemo, "ＡＢ)c", TextComparePattern}
+        << pattern + QStringLiteral("1条件の3文字目）\r\nunmatched closing parenthesis");
+    QTest::newRow("post pattern, a joined condition")
+        << 2 << Setting{ChoicePostText, "a**", PostComparePattern}
+        << pattern +
+               QStringLiteral("3条件の3文字目）\r\nquantifier does not follow a repeatable item");
+    QTest::newRow("pattern of a condition that is not joined")
+        << 4 << Setting{ChoiceTitle, "[x", TextComparePattern, false, Combiner::None}
+        << pattern + QStringLiteral("5条件の末尾）\r\nmissing terminating ] for character class");
+    QTest::newRow("an empty pattern is an empty value")
+        << 0 << Setting{ChoicePostText, "", PostComparePattern} << input1;
     QTest::newRow("joined condition 6 date")
         << 5 << Setting{ChoiceLastFetched, "20020101"}
         << QStringLiteral("(・∀・)正しく入力してね。（第6条件） （例）2002/01/01");
@@ -418,6 +444,9 @@ void TestSearchRun::postText_data() {
         {{ChoicePostText, "hello", folded},
          {ChoicePostText, "ｶﾞﾝﾀﾞﾑ", exact, false, Combiner::And}},
         {"200"}, {0});
+    row("pattern: either width, the first post found",
+        {{ChoicePostText, "ガンダム|s.owlet", PostComparePattern}}, {"204", "203", "201", "200"},
+        {0, 2, 2, 1});
 }
 
 void TestSearchRun::postText() {
@@ -439,8 +468,10 @@ void TestSearchRun::postText() {
         opened.append(hit.post);
         // The word of the condition that found the post, with its comparison.
         for (const Setting& s : settings) {
-            if (hit.post >= 0 && s.choice == ChoicePostText && hit.word == s.value)
+            if (hit.post >= 0 && s.choice == ChoicePostText && hit.word == s.value) {
                 QCOMPARE(hit.exact, s.compare == 1);
+                QCOMPARE(hit.pattern, s.compare == PostComparePattern);
+            }
         }
         QCOMPARE(hit.word.isEmpty(), hit.post < 0);
     }
@@ -517,12 +548,12 @@ void TestSearchRun::cancelKeepsTheMatchesSoFar() {
         progress.append(d);
     };
     logs.read = [&](const QString& logRoot, const ThreadRecord& record,
-                    const posttext::Query& query, const std::atomic<bool>* c) {
+                    const posttext::Query& query, const std::atomic<bool>* c, bool* limitHit) {
         if (record[ThreadRecord::ThreadKey] == cancelAt) {
             cancel = true;
             return std::optional<int>();
         }
-        return posttext::firstMatchOfRecord(logRoot, record, query, c);
+        return posttext::firstMatchOfRecord(logRoot, record, query, c, limitHit);
     };
     const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot(), logs);
     QVERIFY(out.cancelled);
@@ -534,6 +565,62 @@ void TestSearchRun::cancelKeepsTheMatchesSoFar() {
     QCOMPARE(out.entryText, search::entryText(int(expected.size())));
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last(), done);
+}
+
+void TestSearchRun::patternLimitLeavesThreadsOut_data() {
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("untested");
+    // On the 40 a's and a "!" the engine gives up on (a|aa)+$; "bee" matches, "zzz" does not.
+    // The walk meets them as 1, 2, 3.
+    const QString title = QStringLiteral("(a|aa)+$|^b");
+    const QString post = QStringLiteral("(a|aa)+$|名前：b");
+    for (const bool posts : {false, true}) {
+        const int choice = posts ? ChoicePostText : ChoiceTitle;
+        const int compare = posts ? PostComparePattern : TextComparePattern;
+        const QString& pattern = posts ? post : title;
+        const QByteArray kind = posts ? "posts: " : "title: ";
+        QTest::newRow(kind + "the thread is left out")
+            << Settings{{choice, pattern, compare}} << QStringList{"2"} << 1;
+        QTest::newRow(kind + "so it is with not")
+            << Settings{{choice, pattern, compare, true}} << QStringList{"1"} << 1;
+        QTest::newRow(kind + "or with a true one decides")
+            << Settings{{choice, pattern, compare}, {ChoiceAll, QString(), 0, false, Combiner::Or}}
+            << QStringList{"1", "2", "3"} << 0;
+        QTest::newRow(kind + "and with a false one decides")
+            << Settings{{choice, pattern, compare}, {ChoiceAll, QString(), 0, true, Combiner::And}}
+            << QStringList{} << 0;
+    }
+}
+
+void TestSearchRun::patternLimitLeavesThreadsOut() {
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, expected);
+    QFETCH(int, untested);
+    StoreFixture store;
+    QList<QByteArray> lines;
+    const QByteArray as = QByteArray(40, 'a') + '!';
+    for (const auto& [key, text] :
+         {std::pair<QByteArray, QByteArray>{"1", "zzz"}, {"2", "bee"}, {"3", as}}) {
+        lines.prepend(StoreFixture::writeThread(
+            store.logRoot(), "s", "b", key,
+            StoreFixture::indexLine({{3, text}, {4, "s"}, {5, "b"}, {6, key}}),
+            text + ",,d,x\r\nn,,d," + text + "\r\n"));
+    }
+    store.writeFavorite(lines);
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    for (int i = 0; i < settings.size(); ++i)
+        apply(panel, i, settings[i]);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.message, QString());
+    QCOMPARE(keys(out.table), expected);
+    QCOMPARE(out.untested, untested);
+    QString info = expected.isEmpty() ? search::noMatchPicture : QString();
+    if (untested > 0)
+        info = search::untestedText(untested) +
+               (info.isEmpty() ? QString() : QStringLiteral("\r\n") + info);
+    QCOMPARE(out.infoText, info);
 }
 
 QTEST_GUILESS_MAIN(TestSearchRun)

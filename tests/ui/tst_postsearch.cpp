@@ -61,15 +61,29 @@ struct Window : MainWindow<> {
     QPushButton* cmdStart = button("CmdStart");
     QPushButton* cmd1 = button("Cmd1");
 
-    explicit Window(const Store& store) {
+    explicit Window(const StoreFixture& store) {
         form.show();
         prompts.setNextFile(store.favoritePath());
         form.Cmd1_Click();
     }
     void setPostText(const QString& word, int compare) {
-        combo("Combo1", 0)->setCurrentIndex(ChoicePostText);
-        combo("Combo2", 0)->setEditText(word);
+        setCondition(ChoicePostText, word, compare);
+    }
+    void setCondition(int choice, const QString& value, int compare) {
+        combo("Combo1", 0)->setCurrentIndex(choice);
+        combo("Combo2", 0)->setEditText(value);
         combo("Combo3", 0)->setCurrentIndex(compare);
+    }
+    // The search as a user runs it: the button, then the end of a search of the posts.
+    void search() {
+        QTest::mouseClick(cmdStart, Qt::LeftButton);
+        QTRY_VERIFY(!running());
+    }
+    Form2* rightPress(int item) {
+        QListWidget* list = form.list1();
+        QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(item)).center());
+        return form.form2();
     }
     bool running() const { return form.searchWork()->isRunning(); }
     void expectRunningControls() {
@@ -101,7 +115,34 @@ private Q_SLOTS:
     void cancelInTheMiddle_data();
     void cancelInTheMiddle();
     void closingStopsTheSearch();
+    void patternsThroughTheWindow_data();
+    void patternsThroughTheWindow();
+    void badPatternsChangeNothing_data();
+    void badPatternsChangeNothing();
+    void threadsAPatternCannotTestAreNamed();
+    void popupMarksTheHits_data();
+    void popupMarksTheHits();
+    void ctrlFMarksTheWord();
 };
+
+namespace {
+
+// The popup's marks as the text box holds them: the text under each.
+QStringList markedTexts(Form2* popup) {
+    QStringList texts;
+    for (const QTextEdit::ExtraSelection& s : popup->text1()->extraSelections())
+        texts << s.cursor.selectedText();
+    return texts;
+}
+
+// Every occurrence of text on the page is marked, and nothing else.
+void expectMarked(Form2* popup, const QString& text) {
+    const QStringList marks = markedTexts(popup);
+    QVERIFY(!marks.isEmpty());
+    QCOMPARE(marks, QStringList(popup->pageText().count(text), text));
+}
+
+} // namespace
 
 void TestPostSearch::searchRunsBesideTheWindow_data() {
     QTest::addColumn<QString>("word");
@@ -192,13 +233,14 @@ void TestPostSearch::cancelInTheMiddle() {
     Window w(store);
     // The first ten threads of the walk are read; the others wait until the search is stopped.
     w.form.setPostReader([](const QString& logRoot, const ThreadRecord& record,
-                            const posttext::Query& query, const std::atomic<bool>* cancel) {
+                            const posttext::Query& query, const std::atomic<bool>* cancel,
+                            bool* limitHit) {
         if (record[ThreadRecord::ThreadKey] < QStringLiteral("t20")) {
             while (!cancel->load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return std::optional<int>();
         }
-        return posttext::firstMatchOfRecord(logRoot, record, query, cancel);
+        return posttext::firstMatchOfRecord(logRoot, record, query, cancel, limitHit);
     });
     w.setPostText(QStringLiteral("ガンダム"), 0);
     QTest::mouseClick(w.cmdStart, Qt::LeftButton);
@@ -226,7 +268,7 @@ void TestPostSearch::closingStopsTheSearch() {
     Store store;
     Window w(store);
     w.form.setPostReader([](const QString&, const ThreadRecord&, const posttext::Query&,
-                            const std::atomic<bool>* cancel) {
+                            const std::atomic<bool>* cancel, bool*) {
         while (!cancel->load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return std::optional<int>();
@@ -241,6 +283,160 @@ void TestPostSearch::closingStopsTheSearch() {
     QTest::qWait(100);
     QCOMPARE(w.items(), QStringList{});
     QCOMPARE(w.cmdStart->text(), QStringLiteral("検索スタート"));
+}
+
+void TestPostSearch::patternsThroughTheWindow_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("compare");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+    QStringList everyThread;
+    QStringList withLogs;
+    for (int t = Threads - 1; t >= 0; --t) {
+        everyThread << QStringLiteral("thread t%1").arg(t, 2, 10, QLatin1Char('0'));
+        if (t != 6)
+            withLogs << everyThread.back();
+    }
+    QTest::newRow("title") << int(ChoiceTitle) << TextComparePattern << "t[12]3$"
+                           << QStringList{"thread t23", "thread t13"};
+    QTest::newRow("memo") << int(ChoiceMemo) << TextComparePattern << "^\\d$" << everyThread;
+    // A post as the popup shows it: the break stands between the word and "again".
+    QTest::newRow("posts, across a line of the post")
+        << int(ChoicePostText) << PostComparePattern << "ガンダム\\s+again" << gundamTitles(29, 0);
+    QTest::newRow("posts, every log")
+        << int(ChoicePostText) << PostComparePattern << "\\bpost 1[01]\\b" << withLogs;
+}
+
+void TestPostSearch::patternsThroughTheWindow() {
+    QFETCH(int, choice);
+    QFETCH(int, compare);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+    Store store;
+    Window w(store);
+    w.setCondition(choice, pattern, compare);
+    QCOMPARE(w.combo("Combo3", 0)->currentText(), QStringLiteral("正規表現に一致"));
+    w.search();
+    QCOMPARE(w.items(), expected);
+    QCOMPARE(w.form.text1()->text(), QString());
+    QVERIFY(w.prompts.messages.isEmpty());
+}
+
+void TestPostSearch::badPatternsChangeNothing_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("compare");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("message");
+    const QString head = QStringLiteral("(・∀・)正規表現を正しく入力してね。 （第1条件の");
+    QTest::newRow("title") << int(ChoiceTitle) << TextComparePattern << "(thread"
+                           << head + QStringLiteral("末尾）\r\nmissing closing parenthesis");
+    QTest::newRow("memo") << int(ChoiceMemo) << TextComparePattern << "ａ{3,1}"
+                          << head + QStringLiteral(
+                                        "6文字目）\r\nnumbers out of order in {} quantifier");
+    QTest::newRow("posts") << int(ChoicePostText) << PostComparePattern << "ｶﾞﾝ[ﾀﾞﾑ"
+                           << head + QStringLiteral(
+                                         "末尾）\r\nmissing terminating ] for character class");
+}
+
+void TestPostSearch::badPatternsChangeNothing() {
+    QFETCH(int, choice);
+    QFETCH(int, compare);
+    QFETCH(QString, pattern);
+    QFETCH(QString, message);
+    Store store;
+    Window w(store);
+    w.setPostText(QStringLiteral("ガンダム"), 0);
+    w.search();
+    const QStringList before = w.items();
+    w.setCondition(choice, pattern, compare);
+    QTest::mouseClick(w.cmdStart, Qt::LeftButton);
+    QVERIFY(!w.running());
+    QCOMPARE(w.prompts.messages.size(), 1);
+    QCOMPARE(w.prompts.messages.front().text, message);
+    QCOMPARE(w.prompts.messages.front().buttons, MessageButtons::Ok);
+    QCOMPARE(w.items(), before);
+    QCOMPARE(w.form.label3()->text(), search::entryText(int(before.size())));
+    w.expectIdleControls();
+}
+
+// On 40 a's and a "!" the engine gives up on (a|aa)+$: that thread is left out and counted,
+// the others are searched.
+void TestPostSearch::threadsAPatternCannotTestAreNamed() {
+    StoreFixture store;
+    QList<QByteArray> lines;
+    for (const QByteArray& title : {QByteArray(40, 'a') + '!', QByteArray("bee")}) {
+        const QByteArray key = title.left(1);
+        lines << store.addIndex(
+            "s", "b", key, StoreFixture::indexLine({{3, title}, {4, "s"}, {5, "b"}, {6, key}}));
+    }
+    store.writeFavorite(lines);
+    Window w(store);
+    w.setCondition(ChoiceTitle, QStringLiteral("(a|aa)+$|^b"), TextComparePattern);
+    w.search();
+    QCOMPARE(w.items(), QStringList{"bee"});
+    QCOMPARE(w.form.text1()->text(), search::untestedText(1));
+    QCOMPARE(w.form.label3()->text(), search::entryText(1));
+}
+
+void TestPostSearch::popupMarksTheHits_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("compare");
+    QTest::newRow("folded word") << "ガンダム" << 0;
+    QTest::newRow("pattern") << "ガン.ム" << PostComparePattern;
+}
+
+void TestPostSearch::popupMarksTheHits() {
+    QFETCH(QString, value);
+    QFETCH(int, compare);
+    Store store;
+    Window w(store);
+    // The size of the popup without marks, on the same thread.
+    w.setCondition(ChoiceAll, QString(), 0);
+    w.search();
+    Form2* popup = w.rightPress(2); // t27
+    QVERIFY(popup->isOpen());
+    QCOMPARE(markedTexts(popup), QStringList{});
+    const twips::RectF plain = popup->place();
+    popup->closePopup();
+
+    w.setPostText(value, compare);
+    w.search();
+    popup = w.rightPress(0); // t27
+    QVERIFY(popup->isOpen());
+    QCOMPARE(popup->navigation().currentPost(), 4);
+    // A hit found in ｶﾞﾝﾀﾞﾑ marks those six half-width characters, every one on the page.
+    const QString hit = QStringLiteral("ｶﾞﾝﾀﾞﾑ");
+    expectMarked(popup, hit);
+    QCOMPARE(popup->place().width, plain.width);
+    QCOMPARE(popup->place().height, plain.height);
+    // The page text is as it was; only the background changes.
+    QVERIFY(popup->text1()->toPlainText().contains(QStringLiteral("ｶﾞﾝﾀﾞﾑ")));
+    QTest::keyClick(popup->text1(), Qt::Key_F3);
+    QCOMPARE(popup->navigation().currentPost(), 9);
+    expectMarked(popup, hit);
+    QTest::keyClick(popup->text1(), Qt::Key_Backspace);
+    QCOMPARE(popup->navigation().currentPost(), 4);
+    expectMarked(popup, hit);
+}
+
+void TestPostSearch::ctrlFMarksTheWord() {
+    Store store;
+    Window w(store);
+    w.setCondition(ChoiceAll, QString(), 0);
+    w.search();
+    Form2* popup = w.rightPress(0); // t29
+    QCOMPARE(markedTexts(popup), QStringList{});
+    w.prompts.setNextText(QStringLiteral("ＰＯＳＴ 1"));
+    QTest::keyClick(popup->text1(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(popup->isOpen());
+    QCOMPARE(popup->navigation().currentPost(), 1);
+    const QString word = QStringLiteral("post 1");
+    expectMarked(popup, word);
+    QTest::keyClick(popup->text1(), Qt::Key_F3);
+    QCOMPARE(popup->navigation().currentPost(), 10);
+    expectMarked(popup, word);
+    QTest::keyClick(popup->text1(), Qt::Key_Space);
+    expectMarked(popup, word);
 }
 
 QTEST_MAIN(TestPostSearch)

@@ -1,0 +1,9 @@
+#include "regexengine.h"
+
+namespace platform {
+
+QString regexEngineOptions() {
+    return QStringLiteral("(*NO_JIT)");
+}
+
+} // namespace platform
