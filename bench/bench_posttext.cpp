@@ -364,7 +364,7 @@ void reportMemory(int threads) {
 std::string besideRipgrep(const std::string& prefix,
                           void (*measure)(benchmark::State&, const Word&), const Word& word,
                           int n) {
-    const std::string group = prefix + word.group + ".j" + std::to_string(n);
+    std::string group = prefix + word.group + ".j" + std::to_string(n);
     for (const auto& [name, function] : {std::pair{"/program", measure}, {"/baseline", baseline}})
         benchmark::RegisterBenchmark((group + name).c_str(), function, word)
             ->Arg(n)
