@@ -54,8 +54,17 @@ void prepareTitlePattern(ConditionPanel& panel) {
     panel.selectCompare(0, TextComparePattern);
 }
 
-// A memo pattern that no memo holds, so that every 16 KB memo is matched to its end.
+// A memo pattern and the same date condition: a third of the memos say あとで読む.
 void prepareMemoPattern(ConditionPanel& panel) {
+    prepareTitleAndDate(panel);
+    panel.selectField(0, ChoiceMemo);
+    panel.setValueText(0, QStringLiteral("あとで\\s*読"));
+    panel.selectCompare(0, TextComparePattern);
+}
+
+// A memo pattern that no memo holds, with no text every match holds: each 16 KB memo holds
+// runs of three full-width digits (９８０), one short of the four the pattern asks for.
+void prepareLongMemoPattern(ConditionPanel& panel) {
     panel.startUp();
     panel.selectField(0, ChoiceMemo);
     panel.setValueText(0, QStringLiteral("\\d{4}"));
@@ -104,8 +113,12 @@ void titlePatternProgram(benchmark::State& state) {
     runSearch(state, store(), prepareTitlePattern);
 }
 
+void memoPatternProgram(benchmark::State& state) {
+    runSearch(state, store(), prepareMemoPattern);
+}
+
 void longLinesMemoPatternProgram(benchmark::State& state) {
-    runSearch(state, longLineStore(), prepareMemoPattern);
+    runSearch(state, longLineStore(), prepareLongMemoPattern);
 }
 
 void longLinesProgram(benchmark::State& state) {
@@ -149,6 +162,8 @@ BENCHMARK(program)->Name("Search/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("Search/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(titlePatternProgram)->Name("SearchTitlePattern/program")->Unit(benchmark::kMillisecond);
 BENCHMARK(baseline)->Name("SearchTitlePattern/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(memoPatternProgram)->Name("SearchMemoPattern/program")->Unit(benchmark::kMillisecond);
+BENCHMARK(baseline)->Name("SearchMemoPattern/baseline")->Unit(benchmark::kMillisecond);
 BENCHMARK(longLinesMemoPatternProgram)
     ->Name("SearchLongLinesMemoPattern/program")
     ->Unit(benchmark::kMillisecond);
@@ -164,6 +179,7 @@ int main(int argc, char** argv) {
     return stowletbench::runWithRatios(argc, argv,
                                        {{"Search", 1.5},
                                         {"SearchTitlePattern", 1.5},
+                                        {"SearchMemoPattern", 1.5},
                                         {"SearchLongLines", 2.0},
                                         {"SearchLongLinesAll", 2.0},
                                         {"SearchLongLinesMemoPattern", 2.0}});

@@ -79,6 +79,13 @@ QStringView LazyFields::operator[](int f) {
     return m_decoded[i];
 }
 
+QByteArrayView LazyFields::raw(int f) {
+    if (f < 0 || f >= ThreadRecord::LineFieldCount)
+        return {};
+    cutUpTo(f);
+    return m_raw[static_cast<size_t>(f)];
+}
+
 ThreadRecord LazyFields::record() {
     cutUpTo(ThreadRecord::LineFieldCount - 1);
     ThreadRecord::Spans spans{};

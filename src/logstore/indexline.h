@@ -47,6 +47,8 @@ public:
     LazyFields(QByteArrayView line, QString entryNoText);
 
     QStringView operator[](int f);
+    // The bytes of field f (0 to 20), not decoded.
+    QByteArrayView raw(int f);
 
     // The record of a match: a copy of the line's bytes, the fields decoded so far, the rest
     // decoded when read.

@@ -134,19 +134,41 @@ bool foldsAsOne(QChar c) {
 
 constexpr qsizetype MaxStrings = 16;
 constexpr qsizetype MaxLength = 64;
+constexpr int MaxRunLength = 4096;
 
 // What is known of the texts a part of the pattern matches: all of them, when they are few
-// (exact), and texts of which each match holds one (required). Unset: nothing known.
+// (exact), texts of which each match holds one (required), and a run of characters of one
+// kind that each match holds. Unset: nothing known. atom is set when the part is a single
+// item that takes one character at a time.
 struct Info {
     std::optional<QStringList> exact;
     std::optional<QStringList> required;
+    QString atom;
+    std::optional<CharRun> run;
 };
 
 Info literal(const QString& s) {
-    return Info{QStringList{s}, std::nullopt};
+    Info info;
+    info.exact = QStringList{s};
+    return info;
 }
 Info empty() {
     return literal(QString());
+}
+Info oneOf(const QString& atom) {
+    Info info;
+    info.atom = atom;
+    return info;
+}
+Info requiring(std::optional<QStringList> required) {
+    Info info;
+    info.required = std::move(required);
+    return info;
+}
+
+const std::optional<CharRun>& longer(const std::optional<CharRun>& a,
+                                     const std::optional<CharRun>& b) {
+    return b && (!a || b->length > a->length) ? b : a;
 }
 
 // A requirement is worth keeping when none of its texts is empty; longer texts filter better.
@@ -184,6 +206,7 @@ std::optional<QStringList> product(const QStringList& a, const QStringList& b) {
 class Concat {
 public:
     void add(const Info& x) {
+        addRun(x);
         if (x.exact) {
             if (std::optional<QStringList> joined = product(m_run, *x.exact)) {
                 m_run = std::move(*joined);
@@ -196,15 +219,34 @@ public:
         m_run = x.exact ? *x.exact : QStringList{QString()};
     }
     Info result() const {
+        Info out = m_allExact ? literal(QString()) : requiring(better(m_best, m_run));
         if (m_allExact)
-            return Info{m_run, std::nullopt};
-        return Info{std::nullopt, better(m_best, m_run)};
+            out.exact = m_run;
+        out.run = longer(m_bestRun, m_openRun);
+        return out;
     }
 
 private:
+    // Runs of the same item one after the other add up; anything else ends the run.
+    void addRun(const Info& x) {
+        const bool item = x.run && !x.atom.isEmpty();
+        if (item && m_openRun && m_openRun->atom == x.atom) {
+            m_openRun->length = std::min(m_openRun->length + x.run->length, MaxRunLength);
+            return;
+        }
+        m_bestRun = longer(m_bestRun, m_openRun);
+        m_openRun.reset();
+        if (item)
+            m_openRun = x.run;
+        else
+            m_bestRun = longer(m_bestRun, x.run);
+    }
+
     QStringList m_run{QString()};
     bool m_allExact = true;
     std::optional<QStringList> m_best;
+    std::optional<CharRun> m_openRun;
+    std::optional<CharRun> m_bestRun;
 };
 
 // Reads the typed pattern (already known to compile) for what every match must hold. Any
@@ -213,11 +255,12 @@ class LiteralScan {
 public:
     explicit LiteralScan(const QString& p) : m_p(p) {}
 
-    std::optional<QStringList> required() {
+    // What the whole pattern is known to need, or nothing.
+    std::optional<Info> result() {
         const Info info = alternation();
         if (m_failed || m_i != m_p.size())
             return std::nullopt;
-        return better(info.exact, info.required);
+        return info;
     }
 
 private:
@@ -239,9 +282,18 @@ private:
         Info out;
         QStringList exact;
         QStringList required;
+        QStringList atoms;
+        int least = MaxRunLength;
         bool allExact = true;
         bool allRequire = true;
+        bool allRun = true;
         for (const Info& b : branches) {
+            // A match takes one branch: a run of the least length, of any branch's item.
+            allRun = allRun && b.run.has_value();
+            if (b.run) {
+                atoms.append(b.run->atom);
+                least = std::min(least, b.run->length);
+            }
             allExact = allExact && b.exact.has_value();
             if (b.exact)
                 exact += *b.exact;
@@ -256,6 +308,10 @@ private:
             out.exact = exact;
         if (allRequire && required.size() <= MaxStrings)
             out.required = required;
+        if (allRun) {
+            atoms.removeDuplicates();
+            out.run = CharRun{atoms.join(u'|'), least};
+        }
         return out;
     }
 
@@ -301,11 +357,13 @@ private:
             return escape();
         case u'(':
             return {group()};
-        case u'[':
+        case u'[': {
+            const qsizetype from = m_i - 1;
             skipClass();
-            return {Info{}};
+            return {oneOf(m_p.mid(from, m_i - from))};
+        }
         case u'.':
-            return {Info{}};
+            return {oneOf(QStringLiteral("."))};
         case u'^':
         case u'$':
             return {empty()};
@@ -362,6 +420,13 @@ private:
             return {empty()};
         case u'p':
         case u'P':
+            if (at(m_i, u'{')) {
+                const qsizetype from = m_i - 2;
+                skipArgument();
+                return {oneOf(m_p.mid(from, m_i - from))};
+            }
+            skipArgument();
+            return {Info{}};
         case u'x':
         case u'o':
         case u'g':
@@ -382,6 +447,7 @@ private:
         case u'H':
         case u'v':
         case u'V':
+            return {oneOf(m_p.mid(m_i - 2, 2))};
         case u'R':
         case u'X':
         case u'C':
@@ -514,9 +580,22 @@ private:
         return Quantifier::No;
     }
 
-    Info quantified(const Info& atom) {
+    // The least number of repetitions of a quantifier at k that allows at least one.
+    int leastCount(qsizetype k) const {
+        if (m_p[k] != u'{')
+            return 1;
+        qsizetype end = k + 1;
+        while (end < m_p.size() && m_p[end].isDigit())
+            ++end;
+        return std::clamp(m_p.mid(k + 1, end - k - 1).toInt(), 1, MaxRunLength);
+    }
+
+    Info quantified(Info atom) {
         if (m_quoted)
             return atom; // a quantifier sign inside \Q…\E is a literal
+        if (!atom.atom.isEmpty())
+            atom.run = CharRun{atom.atom, 1};
+        const qsizetype from = m_i;
         const Quantifier q = quantifierAhead(m_i);
         if (q == Quantifier::No)
             return atom;
@@ -527,7 +606,10 @@ private:
             return fail();
         if (q == Quantifier::MaybeNone)
             return {};
-        return Info{std::nullopt, better(atom.exact, atom.required)};
+        Info out = requiring(better(atom.exact, atom.required));
+        out.atom = atom.atom;
+        out.run = atom.atom.isEmpty() ? atom.run : CharRun{atom.atom, leastCount(from)};
+        return out;
     }
 
     QString m_p;
@@ -571,8 +653,12 @@ Pattern::Pattern(const QString& pattern, int matchLimit) : m_source(pattern) {
                                                     QRegularExpression::UseUnicodePropertiesOption);
     // Compiled here, once: the workers then only match with it.
     m_regex.optimize();
-    if (m_regex.isValid())
-        m_required = LiteralScan(pattern).required();
+    if (!m_regex.isValid())
+        return;
+    if (const std::optional<Info> info = LiteralScan(pattern).result()) {
+        m_required = better(info->exact, info->required);
+        m_run = info->run;
+    }
 }
 
 qsizetype Pattern::errorOffset() const {
@@ -594,6 +680,23 @@ Answer Pattern::searchFolded(const QString& folded) const {
 
 Answer Pattern::search(QStringView text) const {
     return searchFolded(narrowFold(text));
+}
+
+std::optional<std::vector<qsizetype>> Pattern::singleMatches(const QString& folded,
+                                                             qsizetype most) const {
+    if (!isValid())
+        return std::nullopt;
+    std::vector<qsizetype> places;
+    QRegularExpressionMatchIterator it = m_regex.globalMatch(folded);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        // Anything but one character a match is not what the caller expects: no answer.
+        if (!m.isValid() || m.capturedLength() != 1 ||
+            static_cast<qsizetype>(places.size()) >= most)
+            return std::nullopt;
+        places.push_back(m.capturedStart());
+    }
+    return places;
 }
 
 QList<Span> Pattern::hits(QStringView text, bool* limit) const {

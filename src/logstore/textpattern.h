@@ -38,6 +38,15 @@ constexpr int PostMatchLimit = 1000000;
 
 enum class Answer { NoMatch, Match, Limit };
 
+// A run that every match holds: at least length characters in a row, each one that atom
+// takes. atom is a part of the pattern as typed that matches one character at a time (a class,
+// an escape such as \d, a dot), or several such parts as alternatives joined by '|'.
+struct CharRun {
+    QString atom;
+    int length = 0;
+    bool operator==(const CharRun& o) const { return atom == o.atom && length == o.length; }
+};
+
 struct Span {
     qsizetype start;
     qsizetype length;
@@ -65,6 +74,13 @@ public:
     // Texts of which every match holds at least one (in the narrowFold form), or nothing when
     // the pattern does not say: then every text must be matched.
     const std::optional<QStringList>& requiredLiterals() const { return m_required; }
+    // The longest run of one kind of character that every match holds, when the pattern says.
+    const std::optional<CharRun>& requiredRun() const { return m_run; }
+
+    // For a pattern that matches one character at a time (a CharRun's atom): the places of
+    // folded (narrowFold text) where it matches, or nothing when more than most do.
+    std::optional<std::vector<qsizetype>> singleMatches(const QString& folded,
+                                                        qsizetype most) const;
 
     // What the engine is given.
     QString enginePattern() const { return m_regex.pattern(); }
@@ -74,6 +90,7 @@ private:
     QRegularExpression m_regex;
     std::vector<qsizetype> m_sourceOffsets; // engine pattern position -> typed position
     std::optional<QStringList> m_required;
+    std::optional<CharRun> m_run;
 };
 
 } // namespace textpattern

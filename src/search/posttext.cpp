@@ -6,6 +6,7 @@
 #include "logstore/storepaths.h"
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
+#include "needleset.h"
 #include "platform/perthread.h"
 #include "postbytes.h"
 #include "viewer/postformat.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace posttext {
@@ -120,18 +122,41 @@ int frequency(const Query::Anchor& anchor) {
     return sum;
 }
 
+// Whether a class run can only be shown by the characters of a post's text, which the raw
+// bytes hold, so that they may be looked for there. The formatter's own characters break any
+// run, but for the post number's digits: a space stands on either side of them, so a longer
+// run of digits is never the formatter's.
+bool runOnlyInPostText(const classrun::ByteRun& run) {
+    static const QSet<char16_t> written = formatterCharacters();
+    const int numberDigits = static_cast<int>(QString::number(KeptPosts).size());
+    for (char16_t c : written) {
+        for (QChar f : textpattern::narrowFold(QString(QChar(c)))) {
+            if (run.takes(f.unicode()) &&
+                !(f.isDigit() && f.unicode() < 0x80 && run.length() > numberDigits))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool worthAnchoring(char16_t c) {
     return c >= 0x20 && c != 0x7F && c != 0xFFFD;
+}
+
+// postbytes::visibleBytes of the line, in a buffer of the thread's own.
+const QByteArray& visibleOf(QByteArrayView line) {
+    static platform::PerThread<QByteArray> visibleBuffers;
+    static platform::PerThread<QByteArray> scratchBuffers;
+    QByteArray& visible = visibleBuffers.get();
+    postbytes::visibleBytes(line, visible, scratchBuffers.get());
+    return visible;
 }
 
 // Whether the line may show every run of the value; false only when it surely cannot.
 bool segmentsMayMatch(QByteArrayView line, const Query& query) {
     if (query.segments().isEmpty())
         return true;
-    static platform::PerThread<QByteArray> visibleBuffers;
-    static platform::PerThread<QByteArray> scratchBuffers;
-    QByteArray& visible = visibleBuffers.get();
-    postbytes::visibleBytes(line, visible, scratchBuffers.get());
+    const QByteArray& visible = visibleOf(line);
     for (const Query::Segment& segment : query.segments()) {
         if (!postbytes::holdsRun(visible, segment))
             return false;
@@ -150,11 +175,12 @@ bool lineMatches(const char* data, const LineSpan& line, int index, const Query&
     return segmentsMayMatch(bytes, query) && query.postMatches(bytes, index);
 }
 
+using ByteSet = std::array<bool, 256>;
+
 // Whether a tag taken out of line [from, end) could end right before a character of the run.
-bool tagEndsBeforeRun(const char* data, qsizetype from, qsizetype end, const Query::Pivot& pivot) {
+bool tagEndsBeforeRun(const char* data, qsizetype from, qsizetype end, const ByteSet& afterTag) {
     for (qsizetype q = from; q + 1 < end; ++q) {
-        if ((data[q] == '>' || data[q] == ';') &&
-            pivot.afterTag[static_cast<unsigned char>(data[q + 1])])
+        if ((data[q] == '>' || data[q] == ';') && afterTag[static_cast<unsigned char>(data[q + 1])])
             return true;
     }
     return false;
@@ -176,6 +202,31 @@ bool lineHoldsAnchors(const char* data, const LineSpan& line, const Query& query
             return false;
     }
     return true;
+}
+
+// Adds the lines where a tag that the formatter takes out could join characters: one of
+// beforeTag's bytes right before its '<' or '&', and one of afterTag's right after a '>' or ';'
+// later in the line.
+void tagLines(const char* data, const std::vector<LineSpan>& lines, const ByteSet& beforeTag,
+              const ByteSet& afterTag, std::vector<size_t>& found) {
+    const qsizetype end = lines.back().end;
+    const auto next = [&](qsizetype from) {
+        return needleset::findPreceded(data, from, end, '<', '&', beforeTag);
+    };
+    for (qsizetype at = next(lines.front().start); at >= 0;) {
+        const size_t line = lineOf(lines, at);
+        if (at > lines[line].start && tagEndsBeforeRun(data, at, lines[line].end, afterTag)) {
+            found.push_back(line);
+            at = next(lines[line].end);
+        } else {
+            at = next(at);
+        }
+    }
+}
+
+void sortOnce(std::vector<size_t>& lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
 // For a value with a run of characters: the lines that hold the longest run in one piece, or
@@ -207,24 +258,8 @@ std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& line
             }
         }
     }
-    for (const char opener : {'<', '&'}) {
-        for (qsizetype p = start; p < end;) {
-            const void* hit = std::memchr(data + p, opener, static_cast<size_t>(end - p));
-            if (!hit)
-                break;
-            const qsizetype at = static_cast<const char*>(hit) - data;
-            p = at + 1;
-            if (at == start || !pivot.beforeTag[static_cast<unsigned char>(data[at - 1])])
-                continue;
-            const size_t line = lineOf(lines, at);
-            if (at > lines[line].start && tagEndsBeforeRun(data, at, lines[line].end, pivot)) {
-                candidates.push_back(line);
-                p = lines[line].end;
-            }
-        }
-    }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    tagLines(data, lines, pivot.beforeTag, pivot.afterTag, candidates);
+    sortOnce(candidates);
     for (const size_t line : candidates) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return std::nullopt;
@@ -294,54 +329,170 @@ std::optional<int> scanLines(const char* data, const std::vector<LineSpan>& line
     return std::nullopt;
 }
 
-// For a pattern: the first of lines that it matches. Without literals every line is tried.
-// With them, only the lines that show one of them, as the folded search for that literal finds
-// it; each literal's search goes on from where it last stopped, over the rest of the lines at
-// first and over a few dozen lines after each hit, so that a literal shown often without the
-// pattern costs no more than one pass. Ends with nothing, setting *limitHit, at the first post
-// on which the engine gives up: the log is not tried any further.
+// Whether a tag that the formatter takes out of the line could join characters: one of
+// beforeTag's bytes right before its '<' or '&', and one of afterTag's right after a '>' or
+// ';' later in the line.
+bool lineHasJoiningTag(const char* data, const LineSpan& line, const ByteSet& beforeTag,
+                       const ByteSet& afterTag) {
+    for (qsizetype at = needleset::findPreceded(data, line.start, line.end, '<', '&', beforeTag);
+         at >= 0; at = needleset::findPreceded(data, at, line.end, '<', '&', beforeTag)) {
+        if (tagEndsBeforeRun(data, at, line.end, afterTag))
+            return true;
+    }
+    return false;
+}
+
+bool isHalfWidthLetter(char b) {
+    const auto u = static_cast<unsigned char>(b);
+    return u >= 0xA1 && u <= 0xDF;
+}
+
+// For a pattern's literals: the lines that may show one of them, in one pass for all. Each
+// literal's longest run holds its pivot character in one of its byte forms (or, for a
+// half-width letter with its sound mark, the letter at least, with a tag after it where one
+// splits the two); so all those forms are looked for at once. A line where one stands is
+// taken when the run stands around it in one piece, or when the line has a tag that could
+// have split the run. A literal without a run is looked for by its rarest character alone.
+std::vector<size_t> literalLines(const char* data, const std::vector<LineSpan>& lines,
+                                 const std::vector<Query>& literals) {
+    const qsizetype start = lines.front().start;
+    const qsizetype end = lines.back().end;
+    enum class Form { Alone, InRun, SplitLetter };
+    struct Owner {
+        const Query* literal;
+        Form form;
+    };
+    needleset::NeedleSet needles;
+    std::vector<std::vector<Owner>> owners;
+    ByteSet beforeTag{};
+    ByteSet afterTag{};
+    const auto own = [&](const QByteArray& needle, const Owner& owner) {
+        const auto k = static_cast<size_t>(needles.add(needle));
+        owners.resize(std::max(owners.size(), k + 1));
+        owners[k].push_back(owner);
+    };
+    for (const Query& literal : literals) {
+        const Query::Pivot& pivot = literal.pivot();
+        if (pivot.segment < 0) {
+            for (const QByteArray& s : literal.anchors().front().spellings)
+                own(s, {&literal, Form::Alone});
+            continue;
+        }
+        for (const QByteArray& s : literal.segments()[pivot.segment][pivot.character]) {
+            own(s, {&literal, Form::InRun});
+            if (s.size() == 2 && isHalfWidthLetter(s[0])) {
+                for (const char opener : {'<', '&'})
+                    own(QByteArray(1, s[0]) + opener, {&literal, Form::SplitLetter});
+            }
+        }
+        for (size_t b = 0; b < 256; ++b) {
+            beforeTag[b] = beforeTag[b] || pivot.beforeTag[b];
+            afterTag[b] = afterTag[b] || pivot.afterTag[b];
+        }
+    }
+    // Whether the line of a place is taken: 1 yes, 0 no, -1 when only a tag could tell.
+    const auto takes = [&](qsizetype at) {
+        int answer = 0;
+        for (size_t k = 0; k < owners.size(); ++k) {
+            if (!needles.at(data, at, end, static_cast<qsizetype>(k)))
+                continue;
+            const qsizetype after = at + needles.needles()[static_cast<qsizetype>(k)].size();
+            for (const Owner& o : owners[k]) {
+                if (o.form == Form::Alone)
+                    return 1;
+                const Query::Pivot& pivot = o.literal->pivot();
+                const Query::Segment& run = o.literal->segments()[pivot.segment];
+                if (o.form == Form::InRun &&
+                    postbytes::runBefore(data, start, at, run, pivot.character - 1) &&
+                    postbytes::runAt(data, after, end, run, pivot.character + 1))
+                    return 1;
+                answer = -1;
+            }
+        }
+        return answer;
+    };
+    std::vector<size_t> found;
+    size_t tagsLookedAt = lines.size(); // the line whose tags were found to join nothing
+    for (qsizetype at = needles.find(data, start, end); at >= 0;) {
+        const int answer = takes(at);
+        size_t line = lines.size();
+        if (answer < 0) {
+            const size_t l = lineOf(lines, at);
+            if (l != tagsLookedAt) {
+                if (lineHasJoiningTag(data, lines[l], beforeTag, afterTag))
+                    line = l;
+                else
+                    tagsLookedAt = l;
+            }
+        } else if (answer > 0) {
+            line = lineOf(lines, at);
+        }
+        if (line < lines.size()) {
+            found.push_back(line);
+            at = needles.find(data, lines[line].end, end);
+        } else {
+            at = needles.find(data, at + 1, end);
+        }
+    }
+    return found;
+}
+
+// Whether the bytes of a post may show the class run: its bytes as the formatter leaves them
+// hold it in one piece, since the formatter's own characters are none of the class's.
+bool classRunMayShow(QByteArrayView line, const classrun::ByteRun& run) {
+    const QByteArray& visible = visibleOf(line);
+    return run.find(visible.constData(), 0, visible.size()) >= 0;
+}
+
+// For a class run: the lines whose raw bytes may hold it in one piece, or around a tag that
+// the formatter takes out.
+std::vector<size_t> classRunLines(const char* data, const std::vector<LineSpan>& lines,
+                                  const classrun::ByteRun& run) {
+    const qsizetype end = lines.back().end;
+    std::vector<size_t> found;
+    for (qsizetype at = run.find(data, lines.front().start, end); at >= 0;) {
+        const size_t line = lineOf(lines, at);
+        found.push_back(line);
+        at = run.find(data, lines[line].end, end);
+    }
+    tagLines(data, lines, run.unitBytes(), run.unitBytes(), found);
+    sortOnce(found);
+    return found;
+}
+
+// For a pattern: the first of lines that it matches. With literals, only the lines that may
+// show one of them are tried; with a class run, only those whose bytes may hold it; else every
+// line. Ends with nothing, setting *limitHit, at the first post on which the engine gives up:
+// the log is not tried any further.
 std::optional<int> scanPatternLines(const char* data, const std::vector<LineSpan>& lines,
                                     int firstIndex, const Query& query,
                                     const std::atomic<bool>* cancel, bool* limitHit) {
-    const std::vector<Query>& alternatives = query.alternatives();
-    constexpr size_t AfterHit = 64;
-    constexpr long Unknown = -2;
-    std::vector<long> shown(alternatives.size(), Unknown); // -1: not in the rest of the lines
-    std::vector<size_t> window(alternatives.size(), lines.size());
-    const auto nextShown = [&](size_t a, size_t from) -> long {
-        while (from < lines.size()) {
-            const size_t to = std::min(lines.size(), from + window[a]);
-            const std::vector<LineSpan> part(lines.begin() + static_cast<qsizetype>(from),
-                                             lines.begin() + static_cast<qsizetype>(to));
-            const int partIndex = firstIndex + static_cast<int>(from);
-            if (const std::optional<int> r =
-                    scanLines(data, part, partIndex, alternatives[a], cancel)) {
-                window[a] = AfterHit;
-                return static_cast<long>(from) + (*r - partIndex);
-            }
-            from = to;
-            window[a] *= 2;
-        }
-        return -1;
-    };
-    for (size_t li = 0; li < lines.size(); ++li) {
+    if (lines.empty())
+        return std::nullopt;
+    const std::vector<Query>& literals = query.alternatives();
+    const classrun::ByteRun* run = literals.empty() ? query.classRun() : nullptr;
+    std::vector<size_t> candidates;
+    if (!literals.empty()) {
+        candidates = literalLines(data, lines, literals);
+    } else if (run) {
+        candidates = classRunLines(data, lines, *run);
+    } else {
+        candidates.resize(lines.size());
+        std::iota(candidates.begin(), candidates.end(), size_t(0));
+    }
+    for (const size_t li : candidates) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return std::nullopt;
-        if (!alternatives.empty()) {
-            long next = -1;
-            for (size_t a = 0; a < alternatives.size(); ++a) {
-                if (shown[a] == Unknown || (shown[a] >= 0 && shown[a] < static_cast<long>(li)))
-                    shown[a] = nextShown(a, li);
-                if (shown[a] >= 0 && (next < 0 || shown[a] < next))
-                    next = shown[a];
-            }
-            if (next < 0)
-                return std::nullopt;
-            li = static_cast<size_t>(next);
-        }
         const LineSpan& line = lines[li];
         const QByteArrayView bytes(data + line.start,
                                    std::min(line.end - line.start, ThreadLog::MaxLineBytes));
+        const auto shows = [&](const Query& literal) {
+            return lineHoldsAnchors(data, line, literal) && segmentsMayMatch(bytes, literal);
+        };
+        if (!literals.empty() && std::none_of(literals.begin(), literals.end(), shows))
+            continue;
+        if (run && !classRunMayShow(bytes, *run))
+            continue;
         const int index = firstIndex + static_cast<int>(li);
         switch (query.postAnswer(bytes, index)) {
         case textpattern::Answer::Match:
@@ -476,21 +627,8 @@ Query::Query(const QString& value, Mode mode)
         m_pattern =
             std::make_shared<const textpattern::Pattern>(value, textpattern::PostMatchLimit);
         m_canMatch = m_pattern->isValid();
-        const std::optional<QStringList>& literals = m_pattern->requiredLiterals();
-        if (!m_canMatch || !literals)
-            return;
-        for (const QString& literal : *literals) {
-            Query alternative(literal, Mode::Folded);
-            if (!alternative.canMatch())
-                continue; // no post can show it
-            if (alternative.anchors().isEmpty()) {
-                // Only characters the formatter writes: every post must be tried.
-                m_alternatives.clear();
-                return;
-            }
-            m_alternatives.push_back(std::move(alternative));
-        }
-        m_canMatch = !m_alternatives.empty();
+        if (m_canMatch)
+            preparePattern();
         return;
     }
     static const QSet<char16_t> written = formatterCharacters();
@@ -575,6 +713,34 @@ Query::Query(const QString& value, Mode mode)
             }
         }
     }
+}
+
+void Query::preparePattern() {
+    if (const std::optional<QStringList>& literals = m_pattern->requiredLiterals()) {
+        bool everyPost = false;
+        for (const QString& literal : *literals) {
+            Query alternative(literal, Mode::Folded);
+            if (!alternative.canMatch())
+                continue; // no post can show it
+            if (alternative.anchors().isEmpty()) {
+                // Only characters the formatter writes: every post must be tried.
+                everyPost = true;
+                break;
+            }
+            m_alternatives.push_back(std::move(alternative));
+        }
+        if (!everyPost) {
+            m_canMatch = !m_alternatives.empty();
+            return;
+        }
+        m_alternatives.clear();
+    }
+    const std::optional<textpattern::CharRun>& run = m_pattern->requiredRun();
+    if (!run)
+        return;
+    auto bytes = std::make_shared<const classrun::ByteRun>(*run);
+    if (bytes->usable() && runOnlyInPostText(*bytes))
+        m_classRun = std::move(bytes);
 }
 
 bool Query::postMatches(QByteArrayView lineBytes, int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classrun.h"
 #include "logstore/textpattern.h"
 #include "postbytes.h"
 
@@ -52,9 +53,11 @@ public:
 
     // For a pattern: the compiled pattern (also when it does not compile), and one value per
     // text of which every match holds one, each searched as a folded value. No alternatives:
-    // the pattern is tried on every post.
+    // the pattern is tried on every post, or, with a class run, on those whose bytes may hold
+    // the run.
     const textpattern::Pattern* pattern() const { return m_pattern.get(); }
     const std::vector<Query>& alternatives() const { return m_alternatives; }
+    const classrun::ByteRun* classRun() const { return m_classRun.get(); }
 
     // A character every matching post must hold, as the raw byte sequences it may stand in.
     struct Anchor {
@@ -91,8 +94,11 @@ private:
     QList<Anchor> m_anchors;
     QList<Segment> m_segments;
     Pivot m_pivot;
+    void preparePattern();
+
     std::shared_ptr<const textpattern::Pattern> m_pattern;
     std::vector<Query> m_alternatives;
+    std::shared_ptr<const classrun::ByteRun> m_classRun;
 };
 
 // The index (0-based; the popup shows it as number index + 1) of the first kept post of the

@@ -163,6 +163,7 @@ Check prepareConditions(const ConditionPanel& panel) {
                     check.message = patternMessage(n, *c.pattern);
                     return check;
                 }
+                c.fieldFilter = std::make_shared<const fieldfilter::Filter>(*c.pattern);
             }
             break;
         case ChoicePostText:
@@ -236,10 +237,13 @@ Verdict fromBool(bool b) {
     return b ? Verdict::Yes : Verdict::No;
 }
 
-Verdict testText(QStringView field, const PreparedCondition& c) {
+Verdict testText(indexline::LazyFields& r, int f, const PreparedCondition& c) {
     if (!c.pattern)
-        return fromBool(compareText(field, c));
-    switch (c.pattern->search(field)) {
+        return fromBool(compareText(r[f], c));
+    // A field whose bytes cannot hold a match is neither decoded nor matched.
+    if (c.fieldFilter && !c.fieldFilter->mayMatch(r.raw(f)))
+        return Verdict::No;
+    switch (c.pattern->search(r[f])) {
     case textpattern::Answer::Match:
         return Verdict::Yes;
     case textpattern::Answer::Limit:
@@ -284,9 +288,9 @@ Verdict verdict(const PreparedCondition& c, indexline::LazyFields& r, PostContex
     case ChoiceResponses:
         return fromBool(compareField(r[ThreadRecord::ResponseCount], c.number, c.compare));
     case ChoiceTitle:
-        return testText(r[ThreadRecord::Title], c);
+        return testText(r, ThreadRecord::Title, c);
     case ChoiceMemo:
-        return testText(r[ThreadRecord::Memo], c);
+        return testText(r, ThreadRecord::Memo, c);
     case ChoiceBoardName:
         return fromBool(r[ThreadRecord::BoardName] == c.value);
     case ChoiceServer:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conditionpanel.h"
+#include "fieldfilter.h"
 #include "logstore/indexline.h"
 #include "logstore/resulttable.h"
 #include "logstore/textpattern.h"
@@ -31,6 +32,7 @@ struct PreparedCondition {
     QDate date;
     std::shared_ptr<const posttext::Query> postQuery;    // for the post text; shared by the workers
     std::shared_ptr<const textpattern::Pattern> pattern; // for a title or memo pattern
+    std::shared_ptr<const fieldfilter::Filter> fieldFilter; // what the pattern needs in bytes
 };
 
 struct Check {

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void hitsAreOnTheCharactersShown();
     void requiredLiterals_data();
     void requiredLiterals();
+    void requiredRuns_data();
+    void requiredRuns();
 };
 
 void TestTextPattern::foldsTextAndPatternAlike_data() {
@@ -172,6 +174,47 @@ void TestTextPattern::requiredLiterals() {
     const Pattern p(pattern, textpattern::PostMatchLimit);
     QVERIFY(p.isValid());
     QCOMPARE(p.requiredLiterals(), required);
+}
+
+void TestTextPattern::requiredRuns_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("atom"); // empty: no run
+    QTest::addColumn<int>("length");
+    QTest::newRow("digits") << QStringLiteral("\\d{12}") << QStringLiteral("\\d") << 12;
+    QTest::newRow("the same item adds up")
+        << QStringLiteral("x[0-9]{2,}[0-9]+y") << QStringLiteral("[0-9]") << 3;
+    QTest::newRow("another item ends the run")
+        << QStringLiteral("\\d{3}-\\d{4}") << QStringLiteral("\\d") << 4;
+    QTest::newRow("an optional item ends it too")
+        << QStringLiteral("\\d{3}\\d*\\d{2}") << QStringLiteral("\\d") << 3;
+    QTest::newRow("a word before it") << QStringLiteral("鳳凰堂\\d+") << QStringLiteral("\\d") << 1;
+    QTest::newRow("branches: any item, the shortest run")
+        << QStringLiteral("(\\d{4}|[a-z]{6})") << QStringLiteral("\\d|[a-z]") << 4;
+    QTest::newRow("a branch without a run") << QStringLiteral("\\d{5}|abc") << QString() << 0;
+    QTest::newRow("a group that may be left out")
+        << QStringLiteral("(?:\\d{3}){0,2}") << QString() << 0;
+    QTest::newRow("a repeated group is there once")
+        << QStringLiteral("(?:\\d{3})+") << QStringLiteral("\\d") << 3;
+    QTest::newRow("a property in braces")
+        << QStringLiteral("\\p{Han}{2}") << QStringLiteral("\\p{Han}") << 2;
+    QTest::newRow("a short property is not taken") << QStringLiteral("\\pLu{3}") << QString() << 0;
+    QTest::newRow("dots") << QStringLiteral("a.{8}") << QStringLiteral(".") << 8;
+    QTest::newRow("lookahead adds nothing") << QStringLiteral("(?=\\d{4})") << QString() << 0;
+    QTest::newRow("a sign inside a quote") << QStringLiteral("\\Q.\\E{3}") << QString() << 0;
+}
+
+void TestTextPattern::requiredRuns() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, atom);
+    QFETCH(int, length);
+    const Pattern p(pattern, textpattern::PostMatchLimit);
+    QVERIFY(p.isValid());
+    const std::optional<textpattern::CharRun> run = p.requiredRun();
+    QCOMPARE(run.has_value(), !atom.isEmpty());
+    if (run) {
+        QCOMPARE(run->atom, atom);
+        QCOMPARE(run->length, length);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextPattern)

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void workerThreadsAgreeWithOneThread();
     void prefilterNeverLosesAMatch();
     void patternPrefilterNeverLosesAMatch();
+    void classRunPrefilterNeverLosesAMatch();
     void patterns_data();
     void patterns();
 };
@@ -507,6 +508,83 @@ void TestPostText::patternPrefilterNeverLosesAMatch() {
     QVERIFY2(matches > checks / 4, qPrintable(QString::number(matches)));
 }
 
+// The same for patterns without a literal, whose posts are let through by a run of one
+// class's characters: over logs thick with digits, letters and kana of both widths, and with
+// the markup that the formatter takes out between them or replaces.
+void TestPostText::classRunPrefilterNeverLosesAMatch() {
+    const QList<QByteArray> pieces = {"1",
+                                      "23",
+                                      "4567",
+                                      "\x82\x4f",
+                                      "\x82\x58", // ０９
+                                      "a",
+                                      "Z",
+                                      "\x82\x81",
+                                      "\x82\x60", // ａＡ
+                                      "\xb6",
+                                      "\xde",
+                                      "\xca",
+                                      "\xdf",
+                                      "\x83\x4b",
+                                      "\x83\x41", // ｶﾞﾊﾟガア
+                                      "\x94\x4c",
+                                      "<b>",
+                                      "</b>",
+                                      "</a>",
+                                      "<a href=\"1\" target=\"_blank\">",
+                                      "&lt;a href=\"2\" target=\"_blank\"&gt;",
+                                      "&gt;",
+                                      "&amp;",
+                                      "&1;",
+                                      ",",
+                                      ",",
+                                      " <br> ",
+                                      "<br>",
+                                      "\x81\x97\x81\x4d", // ＠｀
+                                      " ",
+                                      "-",
+                                      "\x85\x40",
+                                      "\x81",
+                                      "\x1a",
+                                      "\r\n",
+                                      "\r\n"};
+    // Every one of them must be searched by its class run, or the test would test nothing.
+    const QStringList patterns = {QStringLiteral("\\d{5}"),
+                                  QStringLiteral("[0-9]{6,}x?"),
+                                  QStringLiteral("\\d{3}\\d{2}"),
+                                  QStringLiteral("[a-z]{4}"),
+                                  QStringLiteral("[a-z]{3}\\d"),
+                                  QStringLiteral("\\d{5}|[a-z]{5}"),
+                                  QStringLiteral("[ガ-ゴ]{2}"),
+                                  QStringLiteral("[ア-ン]{3}$"),
+                                  QStringLiteral("(\\d{5}|ZZ\\d{6})+")};
+    QRandomGenerator rng(20261227);
+    int matches = 0;
+    int checks = 0;
+    for (const QString& pattern : patterns) {
+        const posttext::Query query(pattern, Mode::Pattern);
+        QVERIFY2(query.alternatives().empty() && query.classRun(), qPrintable(pattern));
+        for (int round = 0; round < 600; ++round) {
+            QByteArray log;
+            const int lineCount = round % 100 == 0 ? 1100 : 1 + rng.bounded(6);
+            for (int l = 0; l < lineCount; ++l) {
+                for (int n = rng.bounded(40); n > 0; --n)
+                    log += pieces[rng.bounded(pieces.size())];
+                log += "\r\n";
+            }
+            const std::optional<int> slow = posttext::firstMatchSlow(log, query);
+            const std::optional<int> fast = posttext::firstMatch(log, query);
+            if (slow != fast)
+                qWarning() << "log" << log.toHex(' ').left(600) << "pattern" << pattern;
+            QCOMPARE(asIndex(fast), asIndex(slow));
+            matches += slow.has_value();
+            ++checks;
+        }
+    }
+    QVERIFY2(matches > checks / 4 && matches < checks * 3 / 4,
+             qPrintable(QString::number(matches)));
+}
+
 void TestPostText::patterns_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QString>("pattern");
@@ -526,6 +604,10 @@ void TestPostText::patterns_data() {
     QTest::newRow("a link joins the text around it")
         << QByteArray("n,,d,ab<a href=\"../x/1\" target=\"_blank\">cd</a>\r\n")
         << QStringLiteral("b(c)d") << 0;
+    QTest::newRow("even a half-width letter and its sound mark")
+        << QByteArray("n,,d,x\xb6</a>\xde\xdd\r\n") << QStringLiteral("ガン|犬") << 0;
+    QTest::newRow("a run of digits across a tag")
+        << QByteArray("n,,d,123</a>45\r\nn,,d,123<b>45\r\n") << QStringLiteral("\\d{5}") << 0;
     QTest::newRow("a literal no post shows")
         << QByteArray("n,,d,x\r\n") << QStringLiteral("x😀") << -1;
     QTest::newRow("a pattern that does not compile")
