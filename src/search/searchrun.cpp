@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "logstore/favoritelist.h"
 #include "logstore/folding.h"
+#include "logstore/indexreadahead.h"
 #include "logstore/numbers.h"
 #include "parallelrun.h"
 
@@ -273,15 +274,15 @@ struct Found {
     PostHit hit;
 };
 
-// Record k of the walk, which is favorite line count - 1 - k, read through reader; nothing
-// when it does not match, or when a cancel left one of its logs unread.
-std::optional<Found> testRecord(const Start& start, indexline::TreeReader& reader, int k,
+// Record k of the walk, which is favorite line count - 1 - k, from its index line (nothing when
+// the file gives none); nothing when it does not match, or when a cancel left one of its logs
+// unread.
+std::optional<Found> testRecord(const Start& start, std::optional<QByteArrayView> indexLine, int k,
                                 PostContext* posts) {
-    const int count = static_cast<int>(start.favoriteLines.size());
-    const int n = count - 1 - k;
-    const std::optional<QByteArrayView> indexLine = reader.firstLineOf(start.favoriteLines[n]);
     if (!indexLine)
         return std::nullopt;
+    const int count = static_cast<int>(start.favoriteLines.size());
+    const int n = count - 1 - k;
     // The conditions decode only the fields they test; a match is decoded whole.
     indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
     if (!matches(start.conditions, fields, posts) || (posts && posts->interrupted))
@@ -305,9 +306,10 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     const int count = static_cast<int>(start.favoriteLines.size());
     const auto lineOf = [&](int k) { return start.favoriteLines[count - 1 - k]; };
     if (!start.readsLogs) {
-        indexline::TreeReader reader(logRoot);
+        // The files are read on threads of their own; the walk takes them in its order.
+        indexline::IndexReadAhead reader(logRoot, start.favoriteLines);
         for (int k = 0; k < count; ++k) {
-            if (std::optional<Found> found = testRecord(start, reader, k, nullptr))
+            if (std::optional<Found> found = testRecord(start, reader.next(k), k, nullptr))
                 collected.table.append(lineOf(k), std::move(found->record));
         }
         collected.done = count;
@@ -318,7 +320,7 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     const parallelrun::Test test = [&](int k) -> std::optional<int> {
         indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
-        found[static_cast<size_t>(k)] = testRecord(start, reader, k, &posts);
+        found[static_cast<size_t>(k)] = testRecord(start, reader.firstLineOf(lineOf(k)), k, &posts);
         return found[static_cast<size_t>(k)] ? std::optional<int>(0) : std::nullopt;
     };
     parallelrun::Options run;
