@@ -44,6 +44,18 @@ public:
         qsizetype size = 0;
     };
 
+    // The posts a load kept, as the file holds them: one block of bytes and where each post lies
+    // in it, post index order (the end marker is not among them). Empty when entries were set
+    // in memory, since line() then answers from those.
+    QByteArrayView postBytes() const {
+        return m_set.empty() ? QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size()))
+                             : QByteArrayView();
+    }
+    const std::vector<Span>& postSpans() const {
+        static const std::vector<Span> none;
+        return m_set.empty() ? m_posts : none;
+    }
+
 private:
     friend bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record);
 

@@ -138,11 +138,6 @@ bool segmentsMayMatch(QByteArrayView line, const Query& query) {
     return true;
 }
 
-struct LineSpan {
-    qsizetype start;
-    qsizetype end; // the CR, or the end of the data
-};
-
 bool lineMatches(const char* data, const LineSpan& line, int index, const Query& query) {
     const qsizetype size = std::min(line.end - line.start, ThreadLog::MaxLineBytes);
     const QByteArrayView bytes(data + line.start, size);
@@ -510,6 +505,14 @@ std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
         if (scanner.commit(n, logBytes.isEmpty()))
             return scanner.result();
     }
+}
+
+std::optional<int> firstMatchInLines(const char* data, const std::vector<LineSpan>& lines,
+                                     int firstIndex, const Query& query,
+                                     const std::atomic<bool>* cancel) {
+    if (!query.canMatch())
+        return std::nullopt;
+    return scanLines(data, lines, firstIndex, query, cancel);
 }
 
 std::optional<int> firstMatchInFile(const QString& path, const Query& query,

@@ -3,6 +3,7 @@
 #include "frminput.h"
 #include "module1.h"
 #include "qtkeys.h"
+#include "search/postfind.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
 #include "windowsystem.h"
@@ -123,6 +124,7 @@ Form2::Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner)
       m_module(module), m_prompts(prompts), m_timer1(timer1), m_nav(module.threadLog),
       m_readCursor(&winsys::cursorPos) {
     setObjectName(QStringLiteral("Form2"));
+    m_nav.setPostFinder(&postfind::findPost);
     const QFont font = QGuiApplication::font();
     setFont(font);
 

@@ -125,7 +125,7 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
         return;
     m_lastSearchWord = typed.text;
     m_lastSearchExact = false;
-    const int r = FindPost(m_log, typed.text, m_currentPost);
+    const int r = m_find(m_log, typed.text, m_currentPost, false);
     if (r >= 0) {
         push();
         answer.effects.push_back(goTo(r));
@@ -212,7 +212,7 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
         jumpKey(answer, prompts);
         break;
     case F3: {
-        const int r = FindPost(m_log, m_lastSearchWord, m_currentPost + 1, m_lastSearchExact);
+        const int r = m_find(m_log, m_lastSearchWord, m_currentPost + 1, m_lastSearchExact);
         if (r >= 0) {
             push();
             answer.effects.push_back(goTo(r));
