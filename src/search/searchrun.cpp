@@ -6,6 +6,7 @@
 #include "logstore/indexreadahead.h"
 #include "logstore/numbers.h"
 #include "parallelrun.h"
+#include "postreadahead.h"
 
 #include <cmath>
 
@@ -317,7 +318,9 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     }
     // Each slot is written by the one worker that tests its record.
     std::vector<std::optional<Found>> found(static_cast<size_t>(count));
+    PostReadAhead ahead(logRoot, start.favoriteLines);
     const parallelrun::Test test = [&](int k) -> std::optional<int> {
+        ahead.reached(k);
         indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
         found[static_cast<size_t>(k)] = testRecord(start, reader.firstLineOf(lineOf(k)), k, &posts);

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void indexLineOfTenThousandFields();
     void strangeIndexFiles();
     void linesLeadingOutOfTheTree();
+    void strangeLogFilesInAPostSearch();
 };
 
 namespace {
@@ -112,6 +113,34 @@ void TestHostileSearch::linesLeadingOutOfTheTree() {
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.table.resultCount(), 0);
     QCOMPARE(out.listItems, QStringList{search::noMatchLine});
+}
+
+void TestHostileSearch::strangeLogFilesInAPostSearch() {
+    // The logs are asked into the cache ahead of the workers: a log that is a FIFO, a device
+    // or a folder must neither hold that up nor be searched.
+    StoreFixture store;
+    const QString board = store.logRoot() + QStringLiteral("/s/b/");
+    QList<QByteArray> lines;
+    for (const char* key : {"fifo", "zero", "dir", "good"})
+        lines.append(store.addIndex(
+            "s", "b", key, StoreFixture::indexLine({{3, key}, {4, "s"}, {5, "b"}, {6, key}})));
+    for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("fifo.dat")),
+                               testsystem::makeDeviceAlias(board + QStringLiteral("zero.dat"))}) {
+        if (testsystem::name() == u"posix")
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else if (!why.isEmpty())
+            qInfo("not tried here: %s", qPrintable(why));
+    }
+    QDir().mkpath(board + QStringLiteral("dir.dat"));
+    StoreFixture::writeFile(board + QStringLiteral("good.dat"), "a,,d,word\r\n");
+    store.writeFavorite(lines);
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    panel.selectField(0, ChoicePostText);
+    panel.setValueText(0, QStringLiteral("word"));
+    panel.selectCompare(0, 0);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.listItems, QStringList{QStringLiteral("good")});
 }
 
 QTEST_GUILESS_MAIN(TestHostileSearch)
