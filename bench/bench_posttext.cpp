@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         for (const Word& word : Words) {
             const std::string group =
                 std::string("PostText.") + word.group + ".j" + std::to_string(n);
-            goals[group] = 1.5;
+            goals[group] = 0.3;
             benchmark::RegisterBenchmark((group + "/program").c_str(), program, word)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
             // ripgrep.
             const std::string run =
                 std::string("PostText.run.") + word.group + ".j" + std::to_string(n);
-            goals[run] = 1.5;
+            goals[run] = 0.3;
             benchmark::RegisterBenchmark((run + "/program").c_str(), wholeRun, word)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)

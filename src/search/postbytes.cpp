@@ -35,6 +35,111 @@ qsizetype findPair(const char* data, qsizetype from, qsizetype end, char a, char
 
 } // namespace
 
+std::vector<BytePair> pairsOf(const Run& run, qsizetype k) {
+    const auto pairOf = [](char a, char b) {
+        const auto letterMask = [](char c) -> unsigned char {
+            const auto u = static_cast<unsigned char>(c | 0x20);
+            return u >= 'a' && u <= 'z' ? 0x20 : 0;
+        };
+        const unsigned char am = letterMask(a);
+        const unsigned char bm = letterMask(b);
+        return BytePair{static_cast<unsigned char>(a | am), am, static_cast<unsigned char>(b | bm),
+                        bm};
+    };
+    std::vector<BytePair> pairs;
+    const auto add = [&pairs](const BytePair& p) {
+        const auto same = [&p](const BytePair& q) {
+            return q.first == p.first && q.firstMask == p.firstMask && q.second == p.second &&
+                   q.secondMask == p.secondMask;
+        };
+        if (std::none_of(pairs.begin(), pairs.end(), same))
+            pairs.push_back(p);
+    };
+    for (const QByteArray& s : run[k]) {
+        if (s.size() >= 2) {
+            add(pairOf(s[0], s[1]));
+            continue;
+        }
+        for (const QByteArray& t : run[k + 1])
+            add(pairOf(s[0], t[0]));
+    }
+    return pairs;
+}
+
+qsizetype findAnyPair(const char* data, qsizetype from, qsizetype end,
+                      const std::vector<BytePair>& pairs) {
+    const auto matchAt = [&](qsizetype p) {
+        for (const BytePair& pair : pairs) {
+            if ((static_cast<unsigned char>(data[p]) | pair.firstMask) == pair.first &&
+                (static_cast<unsigned char>(data[p + 1]) | pair.secondMask) == pair.second)
+                return true;
+        }
+        return false;
+    };
+#ifdef __SSE2__
+    // The pairs' bytes and masks spread over a register each, made once.
+    constexpr size_t most = 8;
+    if (pairs.size() <= most) {
+        __m128i firsts[most], firstMasks[most], seconds[most], secondMasks[most];
+        const size_t n = pairs.size();
+        for (size_t i = 0; i < n; ++i) {
+            firsts[i] = _mm_set1_epi8(static_cast<char>(pairs[i].first));
+            firstMasks[i] = _mm_set1_epi8(static_cast<char>(pairs[i].firstMask));
+            seconds[i] = _mm_set1_epi8(static_cast<char>(pairs[i].second));
+            secondMasks[i] = _mm_set1_epi8(static_cast<char>(pairs[i].secondMask));
+        }
+        for (; from + 17 <= end; from += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+            __m128i any = _mm_setzero_si128();
+            for (size_t i = 0; i < n; ++i) {
+                const __m128i a = _mm_cmpeq_epi8(_mm_or_si128(x, firstMasks[i]), firsts[i]);
+                const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(y, secondMasks[i]), seconds[i]);
+                any = _mm_or_si128(any, _mm_and_si128(a, b));
+            }
+            if (const int hits = _mm_movemask_epi8(any))
+                return from + __builtin_ctz(static_cast<unsigned>(hits));
+        }
+    }
+#endif
+    for (; from + 1 < end; ++from) {
+        if (matchAt(from))
+            return from;
+    }
+    return -1;
+}
+
+qsizetype findTagAfter(const char* data, qsizetype from, qsizetype end, qsizetype lowest,
+                       unsigned char floor, const std::array<bool, 256>& before) {
+    const auto opensAfter = [&](qsizetype at) {
+        return at > lowest && before[static_cast<unsigned char>(data[at - 1])];
+    };
+#ifdef __SSE2__
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i low = _mm_set1_epi8(static_cast<char>(floor));
+    // The byte before each one: at the first place that has one before it.
+    for (from = std::max(from, lowest + 1); from + 16 <= end; from += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const __m128i before1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from - 1));
+        // Unsigned: at or above the floor when the larger of the two is the byte itself.
+        const __m128i notBelow = _mm_cmpeq_epi8(_mm_max_epu8(before1, low), before1);
+        const __m128i opener = _mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, amp));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(opener, notBelow)));
+        for (; hits; hits &= hits - 1) {
+            const qsizetype at = from + __builtin_ctz(hits);
+            if (opensAfter(at))
+                return at;
+        }
+    }
+#endif
+    for (; from < end; ++from) {
+        if ((data[from] == '<' || data[from] == '&') && opensAfter(from))
+            return from;
+    }
+    return -1;
+}
+
 qsizetype find(const char* data, qsizetype from, qsizetype end, const QByteArray& s) {
     if (s.size() == 2)
         return findPair(data, from, end, s[0], s[1]);
