@@ -14,6 +14,8 @@ namespace {
 // the cache by then, so this bounds what waits there (a log of a full thread is about 200 KB).
 constexpr int window = 128;
 constexpr int threadCount = 4;
+// Threads that found themselves too far ahead wait until the workers have moved on this much.
+constexpr int slack = 32;
 // Of each log, as much as most logs hold; the system reads on ahead of a longer one by itself.
 constexpr qint64 logBytes = 1024 * 1024;
 
@@ -44,8 +46,9 @@ void PostReadAhead::reached(int k) {
     if (k <= m_reached)
         return;
     m_reached = k;
-    // A wake is a system call on the worker's thread: only for a thread that waits for room.
-    if (m_waiting > 0 && m_next < m_reached + window)
+    // A wake is a system call on the worker's thread: only for threads that wait, once they
+    // have room for a batch.
+    if (m_waiting > 0 && m_next + slack <= m_reached + window)
         m_moved.notify_all();
 }
 
@@ -56,10 +59,13 @@ void PostReadAhead::work() {
         int k;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            ++m_waiting;
-            m_moved.wait(lock,
-                         [&] { return m_stop || m_next >= count || m_next < m_reached + window; });
-            --m_waiting;
+            while (!m_stop && m_next < count && m_next >= m_reached + window) {
+                ++m_waiting;
+                m_moved.wait(lock, [&] {
+                    return m_stop || m_next >= count || m_next + slack <= m_reached + window;
+                });
+                --m_waiting;
+            }
             if (m_stop || m_next >= count)
                 return;
             // Items the workers have passed are in the cache already.
