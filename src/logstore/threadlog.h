@@ -58,6 +58,7 @@ public:
 
 private:
     friend bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record);
+    void emptyKeepingRoom(); // as clear(), with the memory kept for the next load
 
     platform::LargeBuffer m_bytes; // the file from its start to the end of the last kept post
     std::vector<Span> m_posts;     // where each loaded post's bytes lie in m_bytes
