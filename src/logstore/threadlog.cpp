@@ -3,7 +3,8 @@
 #include "fastdecode.h"
 #include "storepaths.h"
 
-#include <QFile>
+#include "platform/fileentries.h"
+#include "platform/regularfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,8 @@ constexpr size_t maxLine = size_t(ThreadLog::MaxLineBytes);
 // posts where each line lies. CR LF and a lone CR end a line; a lone LF does not. A line longer
 // than MaxLineBytes keeps its first MaxLineBytes bytes; the rest of it is read over and
 // dropped. False on a read error or when the memory cannot be had.
-bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& posts) {
+bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
+               std::vector<Span>& posts) {
     // The length is only a guess at the room needed: another program may be writing the file.
     // It is asked for only when the first block is not enough.
     const size_t most = size_t(ThreadLog::MaxPosts) * (maxLine + 2);
@@ -148,12 +150,9 @@ bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& r
 
     const std::optional<QString> path =
         storepaths::threadFilePath(logRoot, record, QStringLiteral(".dat"));
-    if (!path || !storepaths::isNormalFile(*path)) {
-        log.clear();
-        return false;
-    }
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // The file is judged on what was opened: one look at it, not a look at its name first.
+    platform::RegularFile file;
+    if (!path || platform::hasDotName(*path) || !file.open(*path)) {
         log.clear();
         return false;
     }
