@@ -3,6 +3,7 @@
 #include "logstore/favoritelist.h"
 #include "logstore/indexline.h"
 #include "logstore/storepaths.h"
+#include "platform/firstline.h"
 #include "platform/readahead.h"
 
 #include <algorithm>
@@ -12,8 +13,15 @@ namespace {
 
 // How far ahead of the workers the threads may be, in threads of the store: their logs are in
 // the cache by then, so this bounds what waits there (a log of a full thread is about 200 KB).
+// The first search over the benchmark's 5001 logs of 200 KB (1 GB) on a cold cache took
+// 545-595 ms without the threads, 460-590 with them, and ripgrep 430-565: each reads the disk
+// about as fast as it gives (any number of readers took 430-600 ms for the gigabyte), so the
+// window, the threads and the batch (tried 1 to 8 threads, batches of 1 to 32, windows of 64 to
+// 1000) change little; they keep the index files off the workers' way.
 constexpr int window = 128;
 constexpr int threadCount = 4;
+// The index files a thread reads at once (platform::readFirstLines).
+constexpr int batch = 16;
 // Threads that found themselves too far ahead wait until the workers have moved on this much.
 constexpr int slack = 32;
 // Of each log, as much as most logs hold; the system reads on ahead of a longer one by itself.
@@ -54,9 +62,13 @@ void PostReadAhead::reached(int k) {
 
 void PostReadAhead::work() {
     const int count = static_cast<int>(m_lines.size());
-    indexline::TreeReader reader(m_logRoot);
+    const QByteArray root = storepaths::nativeRootOf(m_logRoot);
+    std::vector<QByteArray> paths(static_cast<size_t>(batch));
+    std::vector<QByteArray> lines(static_cast<size_t>(batch));
+    std::vector<platform::FirstLineRead> reads;
+    std::vector<int> items;
     for (;;) {
-        int k;
+        int first;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             while (!m_stop && m_next < count && m_next >= m_reached + window) {
@@ -69,21 +81,33 @@ void PostReadAhead::work() {
             if (m_stop || m_next >= count)
                 return;
             // Items the workers have passed are in the cache already.
-            k = m_next = std::max(m_next, m_reached + 1);
-            ++m_next;
-            if (k >= count)
+            first = std::max(m_next, m_reached + 1);
+            m_next = std::min(count, first + batch);
+            if (first >= count)
                 return;
         }
-        const int n = count - 1 - k;
-        const std::optional<QByteArrayView> line = reader.firstLineOf(m_lines[n]);
-        if (!line)
-            continue;
-        indexline::LazyFields fields(*line, favoritelist::entryNumber(count, n));
-        const std::optional<QString> log = storepaths::threadFilePath(
-            m_logRoot, fields[ThreadRecord::Server].toString(),
-            fields[ThreadRecord::BoardFolder].toString(),
-            fields[ThreadRecord::ThreadKey].toString(), QStringLiteral(".dat"));
-        if (log)
-            platform::readAhead(*log, logBytes);
+        // The index files of the batch are read at once, as the search's walk reads them.
+        reads.clear();
+        items.clear();
+        for (int k = first; k < m_next && k < first + batch; ++k) {
+            const size_t i = static_cast<size_t>(k - first);
+            if (indexline::indexPathOf(root, m_lines[count - 1 - k], paths[i])) {
+                reads.push_back({&paths[i], &lines[i], false});
+                items.push_back(k);
+            }
+        }
+        platform::readFirstLines(reads.data(), static_cast<int>(reads.size()));
+        for (size_t r = 0; r < reads.size(); ++r) {
+            if (!reads[r].found)
+                continue;
+            const int n = count - 1 - items[r];
+            indexline::LazyFields fields(*reads[r].line, favoritelist::entryNumber(count, n));
+            const std::optional<QString> log = storepaths::threadFilePath(
+                m_logRoot, fields[ThreadRecord::Server].toString(),
+                fields[ThreadRecord::BoardFolder].toString(),
+                fields[ThreadRecord::ThreadKey].toString(), QStringLiteral(".dat"));
+            if (log)
+                platform::readAhead(*log, logBytes);
+        }
     }
 }

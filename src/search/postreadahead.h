@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-// For a search of the posts: a few threads of its own read each thread's index file and ask the
-// system to bring its log into its cache, a little ahead of the workers that search them. On a
+// For a search of the posts: a few threads of its own read the index files, a batch at a time,
+// and ask the system to bring each thread's log into its cache, a little ahead of the workers
+// that search them. On a
 // cold cache a worker would otherwise wait for its index file and then for the first block of
 // its log before reading on; with the reads asked for early, the disk has many under way.
 // Nothing it reads is used but the cache: the workers read every file themselves, so what they
