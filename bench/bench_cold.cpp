@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,17 +77,25 @@ int threads() {
     return QThread::idealThreadCount();
 }
 
+// Drops the cache outside the time; false (the benchmark skipped with the reason) when it
+// cannot. before runs outside the time too, after the drop.
+bool dropped(benchmark::State& state, const std::function<std::string()>& before = {}) {
+    state.PauseTiming();
+    std::string why = dropPageCache();
+    if (why.empty() && before)
+        why = before();
+    state.ResumeTiming();
+    if (!why.empty())
+        state.SkipWithError(why.c_str());
+    return why.empty();
+}
+
 // Each repetition: the cache dropped, then one press, until its results are painted.
 void pressCold(benchmark::State& state, int expected) {
     stowletbench::SearchWindow& w = window();
     for (auto _ : state) {
-        state.PauseTiming();
-        const std::string why = dropPageCache();
-        state.ResumeTiming();
-        if (!why.empty()) {
-            state.SkipWithError(why.c_str());
+        if (!dropped(state))
             break;
-        }
         if (!w.pressUntilPainted(expected)) {
             state.SkipWithError("the search did not list what it should");
             break;
@@ -108,13 +117,8 @@ void titleFloor(benchmark::State& state) {
     for (const QString& p : titleStore().indexPaths())
         paths.push_back(QFile::encodeName(p).toStdString());
     for (auto _ : state) {
-        state.PauseTiming();
-        const std::string why = dropPageCache();
-        state.ResumeTiming();
-        if (!why.empty()) {
-            state.SkipWithError(why.c_str());
+        if (!dropped(state))
             break;
-        }
         std::atomic<size_t> next{0};
         std::atomic<size_t> total{0};
         std::vector<std::thread> readers;
@@ -145,19 +149,17 @@ void postTextProgram(benchmark::State& state) {
 
 void postTextFloor(benchmark::State& state) {
     const int expected = (stowletbench::posttextlogs::logCount() + 9) / 10;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string why = dropPageCache();
-        // ripgrep's own program comes from the disk warm, as Stowlet's is already running.
+    // ripgrep's own program comes from the disk warm, as Stowlet's is already running.
+    const auto warmRipgrep = []() -> std::string {
         QProcess version;
         version.start(QStringLiteral("rg"), {QStringLiteral("--version")});
-        if (why.empty() && (!version.waitForFinished(-1) || version.exitCode() != 0))
-            why = "ripgrep did not run (is it installed?)";
-        state.ResumeTiming();
-        if (!why.empty()) {
-            state.SkipWithError(why.c_str());
+        if (!version.waitForFinished(-1) || version.exitCode() != 0)
+            return "ripgrep did not run (is it installed?)";
+        return std::string();
+    };
+    for (auto _ : state) {
+        if (!dropped(state, warmRipgrep))
             break;
-        }
         if (stowletbench::posttextlogs::ripgrep(stowletbench::posttextlogs::TenthWord, threads()) !=
             expected) {
             state.SkipWithError("ripgrep found another number of matches");

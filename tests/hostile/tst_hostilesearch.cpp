@@ -28,6 +28,16 @@ search::Outcome searchAll(const StoreFixture& store) {
     return search::run(panel, store.favoritePath(), store.logRoot());
 }
 
+// Empty when the system made what the test asked for, or where it cannot (Windows has neither
+// FIFOs nor names leading to devices) with the reason noted: the entry then stays missing.
+// Otherwise why it was not made: on POSIX everything can be.
+QString unmade(const QString& why) {
+    if (why.isEmpty() || testsystem::name() == u"posix")
+        return why;
+    qInfo("not tried here: %s", qPrintable(why));
+    return QString();
+}
+
 } // namespace
 
 void TestHostileSearch::tooLongFavoriteList() {
@@ -66,17 +76,11 @@ void TestHostileSearch::strangeIndexFiles() {
     // Windows has neither FIFOs nor names leading to devices: those entries stay missing there.
     for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("/fifo.idx")),
                                testsystem::makeDeviceAlias(board + QStringLiteral("/zero.idx"))}) {
-        if (testsystem::name() == u"posix")
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-        else if (!why.isEmpty())
-            qInfo("not tried here: %s", qPrintable(why));
+        QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
     }
     const QString why = testsystem::makeSymlink(board + QStringLiteral("/nowhere"),
                                                 board + QStringLiteral("/dangling.idx"));
-    if (testsystem::name() == u"posix")
-        QVERIFY2(why.isEmpty(), qPrintable(why));
-    else if (!why.isEmpty())
-        qInfo("not tried here: %s", qPrintable(why));
+    QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
     // A FIFO that holds a whole line, its writer open while the search runs.
     QString fedWhy;
     const std::unique_ptr<testsystem::Holder> fed = testsystem::makeFedFifo(
@@ -126,10 +130,7 @@ void TestHostileSearch::strangeLogFilesInAPostSearch() {
             "s", "b", key, StoreFixture::indexLine({{3, key}, {4, "s"}, {5, "b"}, {6, key}})));
     for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("fifo.dat")),
                                testsystem::makeDeviceAlias(board + QStringLiteral("zero.dat"))}) {
-        if (testsystem::name() == u"posix")
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-        else if (!why.isEmpty())
-            qInfo("not tried here: %s", qPrintable(why));
+        QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
     }
     QDir().mkpath(board + QStringLiteral("dir.dat"));
     StoreFixture::writeFile(board + QStringLiteral("good.dat"), "a,,d,word\r\n");
