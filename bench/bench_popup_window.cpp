@@ -1,6 +1,7 @@
 // A right press on a result in the main window, through the real windows, until the popup's
-// page has been painted; beside a bare read of what has to be read. Two results: a 100 MB log
-// of 1005 long posts and one of 500,000 short posts.
+// page has been painted; beside a bare text box of the popup's font shown with the same page
+// and painted (what painting the page costs any program), and a bare read of what has to be
+// read. Two results: a 100 MB log of 1005 long posts and one of 500,000 short posts.
 
 #include "hugelogs.h"
 #include "ratio_reporter.h"
@@ -105,8 +106,74 @@ void pressToPainted(benchmark::State& state, int row) {
     w.form.form2()->text1()->viewport()->removeEventFilter(&watch);
 }
 
+// The page and the text box's size of a press on the row, as the popup shows them.
+struct Shown {
+    QString page;
+    QSize box;
+};
+
+Shown shownFor(int row) {
+    Window& w = window();
+    QListWidget* list = w.form.list1();
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    QCoreApplication::processEvents();
+    const Shown shown{w.form.form2()->pageText(), w.form.form2()->text1()->size()};
+    w.form.form2()->closePopup();
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+// The painting floor: a bare text box with the popup's font and size, given the same page and
+// shown until it has painted; hidden again outside the time, as the popup is closed. No
+// measuring, no layout of a window around it, no log.
+void paintFloor(benchmark::State& state, int row) {
+    if (window().form.list1()->count() != 2) {
+        state.SkipWithError("the search did not list both threads");
+        return;
+    }
+    const Shown shown = shownFor(row);
+    // Set up as the popup's box shows a page: no frame, no wrapping, a horizontal scroll bar.
+    QPlainTextEdit box;
+    box.setFont(QGuiApplication::font());
+    box.setReadOnly(true);
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.setFrameShape(QFrame::NoFrame);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.document()->setDocumentMargin(1);
+    box.resize(shown.box);
+    PaintWatch watch;
+    box.viewport()->installEventFilter(&watch);
+    for (auto _ : state) {
+        watch.painted = false;
+        box.setPlainText(shown.page);
+        box.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!watch.painted && waited.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        state.PauseTiming();
+        box.hide();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        if (!watch.painted) {
+            state.SkipWithError("the text box did not paint");
+            break;
+        }
+    }
+}
+
 void longProgram(benchmark::State& state) {
     pressToPainted(state, 0);
+}
+void longFloor(benchmark::State& state) {
+    paintFloor(state, 0);
+}
+void shortFloor(benchmark::State& state) {
+    paintFloor(state, 1);
 }
 void longBaseline(benchmark::State& state) {
     std::vector<char> buffer(1024 * 1024);
@@ -126,17 +193,22 @@ void shortBaseline(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(longProgram)->Name("PressToPaintedLong/program")->Unit(benchmark::kMillisecond);
-BENCHMARK(longBaseline)->Name("PressToPaintedLong/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(longFloor)->Name("PressToPaintedLong/painting")->Unit(benchmark::kMillisecond);
+BENCHMARK(longBaseline)->Name("PressToPaintedLong/reading")->Unit(benchmark::kMillisecond);
 BENCHMARK(shortProgram)->Name("PressToPaintedShort/program")->Unit(benchmark::kMillisecond);
-BENCHMARK(shortBaseline)->Name("PressToPaintedShort/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(shortFloor)->Name("PressToPaintedShort/painting")->Unit(benchmark::kMillisecond);
+BENCHMARK(shortBaseline)->Name("PressToPaintedShort/reading")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppTitle);
-    const int status = stowletbench::runWithRatios(
-        argc, argv, {{"PressToPaintedLong", 5.0}, {"PressToPaintedShort", 2.0}});
+    const int status = stowletbench::runWithRatios(argc, argv,
+                                                   {{"PressToPaintedLong/painting", 2.0},
+                                                    {"PressToPaintedShort/painting", 2.0},
+                                                    {"PressToPaintedLong/reading", 0},
+                                                    {"PressToPaintedShort/reading", 0}});
     // The windows go before the application object does.
     std::fflush(stdout);
     std::_Exit(status);

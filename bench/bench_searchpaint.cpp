@@ -7,17 +7,12 @@
 #include "ratio_reporter.h"
 #include "xvfb.h"
 
-#include "../tests/common/scriptedprompts.h"
+#include "searchwindow.h"
+
 #include "logstore/sourcepaths.h"
 #include "ui/application.h"
-#include "ui/form1.h"
-#include "ui/module1.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QtTest>
 
 #include <memory>
 
@@ -31,75 +26,35 @@ stowletbench::GeneratedStore& store() {
     return s;
 }
 
-// Notes the list's paints; the paint has completed once the event loop that delivered it is
-// done with the update.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-struct Window {
-    Module1 module;
-    ScriptedPrompts prompts;
-    Form1 form{module, prompts};
-    PaintWatch watch;
-
-    Window() {
-        form.show();
-        (void)QTest::qWaitForWindowExposed(&form);
-        prompts.setNextFile(store().favoritePath());
-        form.Cmd1_Click();
-        form.list1()->viewport()->installEventFilter(&watch);
-    }
-    void choose(const char* name, int index) {
-        form.findChild<QComboBox*>(QLatin1String(name))->setCurrentIndex(index);
-    }
-};
-
 // Made on first use, gone before the application is.
-std::unique_ptr<Window> theWindow;
+std::unique_ptr<stowletbench::SearchWindow> theWindow;
 
-Window& window() {
+stowletbench::SearchWindow& window() {
     if (!theWindow)
-        theWindow = std::make_unique<Window>();
+        theWindow = std::make_unique<stowletbench::SearchWindow>(store().favoritePath());
     return *theWindow;
 }
 
 // The press, then the events until the list has painted its results.
 void pressAndWait(benchmark::State& state, int expected) {
-    Window& w = window();
-    auto* start = w.form.findChild<QPushButton*>(QStringLiteral("CmdStart"));
+    stowletbench::SearchWindow& w = window();
     for (auto _ : state) {
-        QTest::mouseClick(start, Qt::LeftButton);
-        w.watch.painted = false;
-        while (!w.watch.painted)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!w.pressUntilPainted(expected)) {
+            state.SkipWithError("the search did not list what it should");
+            break;
+        }
     }
-    if (w.form.list1()->count() != expected)
-        state.SkipWithError("the search did not list what it should");
     state.counters["results"] = w.form.list1()->count();
 }
 
 void programAll(benchmark::State& state) {
-    Window& w = window();
-    w.choose("Combo1(0)", ChoiceAll);
+    window().choose("Combo1(0)", ChoiceAll);
     pressAndWait(state, 5001);
 }
 
 // A title that 52 of the 5001 threads have.
 void programTitle(benchmark::State& state) {
-    Window& w = window();
-    w.choose("Combo1(0)", ChoiceTitle);
-    w.form.findChild<QComboBox*>(QStringLiteral("Combo2(0)"))
-        ->setEditText(QStringLiteral("Part42"));
-    w.choose("Combo3(0)", 1); // を含む
+    window().condition(ChoiceTitle, QStringLiteral("Part42"), 1); // を含む
     pressAndWait(state, 52);
 }
 

@@ -5,6 +5,7 @@
 
 #include "logstore/folding.h"
 #include "logstore/threadlog.h"
+#include "search/postfind.h"
 #include "viewer/page.h"
 
 #include <QStringList>
@@ -54,9 +55,10 @@ const ThreadLog& bigLog() {
 
 const QString missingWord = QStringLiteral("どこにもない言葉");
 
+// What Ctrl+F runs.
 void findProgram(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindPost(bigLog(), missingWord, 0));
+        benchmark::DoNotOptimize(postfind::findPost(bigLog(), missingWord, 0));
 }
 
 // The unavoidable work: fold every raw line once and search it.

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace stowletbench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only for a terminal, so that a log of the run reads as plain text.
+    RatioReporter() : ConsoleReporter(::isatty(1) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // With repetitions the median stands for the benchmark; otherwise its single run.

@@ -19,17 +19,19 @@ std::optional<QByteArray> readFirstLineBytes(const QString& path) {
     return line;
 }
 
+bool indexPathOf(const QByteArray& nativeRoot, QStringView favoriteLine, QByteArray& path) {
+    if (!storepaths::nativeIndexPathOfLine(nativeRoot, favoriteLine, path))
+        return false;
+    // Both path forms keep '/' and '.' as they are, so the name is hidden here as in the
+    // QString path.
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.size() <= slash + 1 || path[slash + 1] != '.';
+}
+
 TreeReader::TreeReader(const QString& logRoot) : m_root(storepaths::nativeRootOf(logRoot)) {}
 
 std::optional<QByteArrayView> TreeReader::firstLineOf(const QString& favoriteLine) {
-    if (!storepaths::nativeIndexPathOfLine(m_root, favoriteLine, m_path))
-        return std::nullopt;
-    // Both path forms keep '/' and '.' as they are, so the name is hidden here as in the
-    // QString path.
-    const qsizetype slash = m_path.lastIndexOf('/');
-    if (m_path.size() > slash + 1 && m_path[slash + 1] == '.')
-        return std::nullopt;
-    if (!platform::readFirstLine(m_path, m_line))
+    if (!indexPathOf(m_root, favoriteLine, m_path) || !platform::readFirstLine(m_path, m_line))
         return std::nullopt;
     return QByteArrayView(m_line);
 }

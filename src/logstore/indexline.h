@@ -21,6 +21,11 @@ namespace indexline {
 // missing, hidden (its name starts with "."), not a regular file, cannot be read, or is empty.
 std::optional<QByteArray> readFirstLineBytes(const QString& path);
 
+// The path of the index file of favoriteLine below nativeRoot (storepaths::nativeRootOf), in
+// the caller's buffer; false where TreeReader gives nothing without reading (a path that leads
+// outside the tree, a hidden name).
+bool indexPathOf(const QByteArray& nativeRoot, QStringView favoriteLine, QByteArray& path);
+
 // Reads the first lines of the index files that favorite lines name in one log tree, one file
 // after another, keeping its path and line buffers from file to file.
 class TreeReader {

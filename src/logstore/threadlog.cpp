@@ -3,7 +3,8 @@
 #include "fastdecode.h"
 #include "storepaths.h"
 
-#include <QFile>
+#include "platform/fileentries.h"
+#include "platform/regularfile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,8 @@ constexpr size_t maxLine = size_t(ThreadLog::MaxLineBytes);
 // posts where each line lies. CR LF and a lone CR end a line; a lone LF does not. A line longer
 // than MaxLineBytes keeps its first MaxLineBytes bytes; the rest of it is read over and
 // dropped. False on a read error or when the memory cannot be had.
-bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& posts) {
+bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
+               std::vector<Span>& posts) {
     // The length is only a guess at the room needed: another program may be writing the file.
     // It is asked for only when the first block is not enough.
     const size_t most = size_t(ThreadLog::MaxPosts) * (maxLine + 2);
@@ -72,8 +74,10 @@ bool readPosts(QFile& file, platform::LargeBuffer& bytes, std::vector<Span>& pos
                 return false;
             data = bytes.data();
         }
+        // The room may be left from a larger log: the first read stays small all the same.
         const qint64 got =
-            file.read(data + end, qint64(std::min(bytes.capacity() - end, readBlock)));
+            file.read(data + end,
+                      qint64(std::min(bytes.capacity() - end, end == 0 ? firstBlock : readBlock)));
         if (got < 0)
             return false;
         if (got == 0)
@@ -123,6 +127,13 @@ void ThreadLog::setLine(int index, const QString& text) {
     m_set[size_t(index)] = text;
 }
 
+void ThreadLog::emptyKeepingRoom() {
+    m_bytes.setSize(0);
+    m_posts.clear();
+    m_markerAt = -1;
+    m_set.clear();
+}
+
 void ThreadLog::clear() {
     m_bytes.release();
     m_posts.clear();
@@ -131,16 +142,20 @@ void ThreadLog::clear() {
 }
 
 bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record) {
-    // The previous thread is gone even when nothing new can be read.
-    log.clear();
+    // The previous thread is gone even when nothing new can be read. Its memory is read into
+    // again: 100 MB of fresh memory cost 25,000 page faults where the system has no huge pages
+    // to give, more than the reading (a press on the benchmark's 100 MB log: 50 ms, 31 ms
+    // reading into the memory kept). The load gives back what the new log does not take.
+    log.emptyKeepingRoom();
 
     const std::optional<QString> path =
         storepaths::threadFilePath(logRoot, record, QStringLiteral(".dat"));
-    if (!path || !storepaths::isNormalFile(*path))
+    // The file is judged on what was opened: one look at it, not a look at its name first.
+    platform::RegularFile file;
+    if (!path || platform::hasDotName(*path) || !file.open(*path)) {
+        log.clear();
         return false;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+    }
     if (!readPosts(file, log.m_bytes, log.m_posts)) {
         log.clear();
         return false;

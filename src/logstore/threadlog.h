@@ -44,8 +44,21 @@ public:
         qsizetype size = 0;
     };
 
+    // The posts a load kept, as the file holds them: one block of bytes and where each post lies
+    // in it, post index order (the end marker is not among them). Empty when entries were set
+    // in memory, since line() then answers from those.
+    QByteArrayView postBytes() const {
+        return m_set.empty() ? QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size()))
+                             : QByteArrayView();
+    }
+    const std::vector<Span>& postSpans() const {
+        static const std::vector<Span> none;
+        return m_set.empty() ? m_posts : none;
+    }
+
 private:
     friend bool LoadThreadLog(ThreadLog& log, const QString& logRoot, const ThreadRecord& record);
+    void emptyKeepingRoom(); // as clear(), with the memory kept for the next load
 
     platform::LargeBuffer m_bytes; // the file from its start to the end of the last kept post
     std::vector<Span> m_posts;     // where each loaded post's bytes lie in m_bytes

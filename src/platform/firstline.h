@@ -16,4 +16,16 @@ QByteArray pathBytes(const QString& path);
 // system file), cannot be read, or is empty.
 bool readFirstLine(const QByteArray& pathBytes, QByteArray& line);
 
+// One file of readFirstLines: its path, where its line goes, and what readFirstLine answered.
+struct FirstLineRead {
+    const QByteArray* pathBytes = nullptr;
+    QByteArray* line = nullptr;
+    bool found = false;
+};
+
+// readFirstLine for each of count files, with the reads of all of them under way at once where
+// the system can be told what is going to be read (POSIX: all are opened and advised before the
+// first is read). Otherwise one after another.
+void readFirstLines(FirstLineRead* reads, int count);
+
 } // namespace platform

@@ -19,4 +19,11 @@ bool readFirstLine(const QByteArray& pathBytes, QByteArray& line) {
     });
 }
 
+void readFirstLines(FirstLineRead* reads, int count) {
+    // Windows has no advice to read a file's start ahead; the threads of the caller reading at
+    // once are what keeps several reads under way.
+    for (int i = 0; i < count; ++i)
+        reads[i].found = readFirstLine(*reads[i].pathBytes, *reads[i].line);
+}
+
 } // namespace platform

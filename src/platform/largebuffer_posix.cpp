@@ -49,8 +49,9 @@ char* mapAligned(std::size_t size) {
 bool LargeBuffer::reserve(std::size_t capacity) {
     if (capacity <= m_capacity)
         return true;
-    if (capacity < hugePage) {
+    if (capacity < hugePage && !m_mapped) {
         // Small blocks come from the heap, which hands the same memory out again and again.
+        // A block from the system stays one, however far it was trimmed.
         void* grown = std::realloc(m_data, capacity);
         if (!grown)
             return false;

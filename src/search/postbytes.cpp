@@ -5,6 +5,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace postbytes {
@@ -33,7 +34,130 @@ qsizetype findPair(const char* data, qsizetype from, qsizetype end, char a, char
     return -1;
 }
 
+// findAnyPair takes 32 places at once where the processor has AVX2, asked at run time, so that
+// the program still runs on any x86-64: for "Stowlet" in the benchmark's logs of 200 KB that
+// took a fourth off the time a log took. Not on Windows, where GCC keeps the stack aligned
+// for 16-byte registers only and would spill the 32-byte ones out of line.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define STOWLET_HAVE_AVX2_PATH 1
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// findAnyPair's pass; returns where it stopped: at the first hit, or where fewer than 33 bytes
+// are left.
+__attribute__((target("avx2"))) qsizetype
+anyPairAvx2(const char* data, qsizetype from, qsizetype end, const std::vector<BytePair>& pairs) {
+    constexpr size_t most = 8;
+    __m256i firsts[most], firstMasks[most], seconds[most], secondMasks[most];
+    const size_t n = pairs.size();
+    for (size_t i = 0; i < n; ++i) {
+        firsts[i] = _mm256_set1_epi8(static_cast<char>(pairs[i].first));
+        firstMasks[i] = _mm256_set1_epi8(static_cast<char>(pairs[i].firstMask));
+        seconds[i] = _mm256_set1_epi8(static_cast<char>(pairs[i].second));
+        secondMasks[i] = _mm256_set1_epi8(static_cast<char>(pairs[i].secondMask));
+    }
+    for (; from + 33 <= end; from += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + from));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + from + 1));
+        __m256i any = _mm256_setzero_si256();
+        for (size_t i = 0; i < n; ++i) {
+            const __m256i a = _mm256_cmpeq_epi8(_mm256_or_si256(x, firstMasks[i]), firsts[i]);
+            const __m256i b = _mm256_cmpeq_epi8(_mm256_or_si256(y, secondMasks[i]), seconds[i]);
+            any = _mm256_or_si256(any, _mm256_and_si256(a, b));
+        }
+        if (const auto hits = static_cast<unsigned>(_mm256_movemask_epi8(any)))
+            return from + __builtin_ctz(hits);
+    }
+    return from;
+}
+
+#endif
+
 } // namespace
+
+std::vector<BytePair> pairsOf(const Run& run, qsizetype k) {
+    const auto pairOf = [](char a, char b) {
+        const auto letterMask = [](char c) -> unsigned char {
+            const auto u = static_cast<unsigned char>(c | 0x20);
+            return u >= 'a' && u <= 'z' ? 0x20 : 0;
+        };
+        const unsigned char am = letterMask(a);
+        const unsigned char bm = letterMask(b);
+        return BytePair{static_cast<unsigned char>(a | am), am, static_cast<unsigned char>(b | bm),
+                        bm};
+    };
+    std::vector<BytePair> pairs;
+    const auto add = [&pairs](const BytePair& p) {
+        const auto same = [&p](const BytePair& q) {
+            return q.first == p.first && q.firstMask == p.firstMask && q.second == p.second &&
+                   q.secondMask == p.secondMask;
+        };
+        if (std::none_of(pairs.begin(), pairs.end(), same))
+            pairs.push_back(p);
+    };
+    for (const QByteArray& s : run[k]) {
+        if (s.size() >= 2) {
+            add(pairOf(s[0], s[1]));
+            continue;
+        }
+        for (const QByteArray& t : run[k + 1])
+            add(pairOf(s[0], t[0]));
+    }
+    return pairs;
+}
+
+qsizetype findAnyPair(const char* data, qsizetype from, qsizetype end,
+                      const std::vector<BytePair>& pairs) {
+    const auto matchAt = [&](qsizetype p) {
+        for (const BytePair& pair : pairs) {
+            if ((static_cast<unsigned char>(data[p]) | pair.firstMask) == pair.first &&
+                (static_cast<unsigned char>(data[p + 1]) | pair.secondMask) == pair.second)
+                return true;
+        }
+        return false;
+    };
+#ifdef STOWLET_HAVE_AVX2_PATH
+    if (hasAvx2() && pairs.size() <= 8) {
+        from = anyPairAvx2(data, from, end, pairs);
+        if (from + 33 <= end)
+            return from;
+    }
+#endif
+#ifdef __SSE2__
+    // The pairs' bytes and masks spread over a register each, made once.
+    constexpr size_t most = 8;
+    if (pairs.size() <= most) {
+        __m128i firsts[most], firstMasks[most], seconds[most], secondMasks[most];
+        const size_t n = pairs.size();
+        for (size_t i = 0; i < n; ++i) {
+            firsts[i] = _mm_set1_epi8(static_cast<char>(pairs[i].first));
+            firstMasks[i] = _mm_set1_epi8(static_cast<char>(pairs[i].firstMask));
+            seconds[i] = _mm_set1_epi8(static_cast<char>(pairs[i].second));
+            secondMasks[i] = _mm_set1_epi8(static_cast<char>(pairs[i].secondMask));
+        }
+        for (; from + 17 <= end; from += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
+            __m128i any = _mm_setzero_si128();
+            for (size_t i = 0; i < n; ++i) {
+                const __m128i a = _mm_cmpeq_epi8(_mm_or_si128(x, firstMasks[i]), firsts[i]);
+                const __m128i b = _mm_cmpeq_epi8(_mm_or_si128(y, secondMasks[i]), seconds[i]);
+                any = _mm_or_si128(any, _mm_and_si128(a, b));
+            }
+            if (const int hits = _mm_movemask_epi8(any))
+                return from + __builtin_ctz(static_cast<unsigned>(hits));
+        }
+    }
+#endif
+    for (; from + 1 < end; ++from) {
+        if (matchAt(from))
+            return from;
+    }
+    return -1;
+}
 
 qsizetype find(const char* data, qsizetype from, qsizetype end, const QByteArray& s) {
     if (s.size() == 2)

@@ -164,11 +164,6 @@ bool segmentsMayMatch(QByteArrayView line, const Query& query) {
     return true;
 }
 
-struct LineSpan {
-    qsizetype start;
-    qsizetype end; // the CR, or the end of the data
-};
-
 bool lineMatches(const char* data, const LineSpan& line, int index, const Query& query) {
     const qsizetype size = std::min(line.end - line.start, ThreadLog::MaxLineBytes);
     const QByteArrayView bytes(data + line.start, size);
@@ -229,6 +224,43 @@ void sortOnce(std::vector<size_t>& lines) {
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
+struct RunPair {
+    qsizetype k; // characters k and k + 1 of the run
+    std::vector<postbytes::BytePair> pairs;
+};
+
+// For a run whose characters have one-byte forms: the two characters in a row whose byte pairs
+// are fewest in the first bytes of the data, or nothing when the run has a character of
+// two-byte forms only, which is rare enough to look for alone.
+std::optional<RunPair> rarestPair(const char* data, qsizetype start, qsizetype end,
+                                  const Query::Segment& run) {
+    const auto oneByte = [](const QList<QByteArray>& forms) {
+        return std::any_of(forms.begin(), forms.end(),
+                           [](const QByteArray& s) { return s.size() == 1; });
+    };
+    if (!std::all_of(run.begin(), run.end(), oneByte))
+        return std::nullopt;
+    constexpr qsizetype sampleBytes = 4096;
+    constexpr int mostPairs = 8; // beyond this the pass costs more than it saves
+    const qsizetype sampleEnd = std::min(end, start + sampleBytes);
+    std::optional<RunPair> best;
+    int bestHits = 0;
+    for (qsizetype k = 0; k + 1 < run.size(); ++k) {
+        std::vector<postbytes::BytePair> pairs = postbytes::pairsOf(run, k);
+        if (pairs.size() > size_t(mostPairs))
+            continue;
+        int hits = 0;
+        for (qsizetype at = postbytes::findAnyPair(data, start, sampleEnd, pairs); at >= 0;
+             at = postbytes::findAnyPair(data, at + 1, sampleEnd, pairs))
+            ++hits;
+        if (!best || hits < bestHits) {
+            best = RunPair{k, std::move(pairs)};
+            bestHits = hits;
+        }
+    }
+    return best;
+}
+
 // For a value with a run of characters: the lines that hold the longest run in one piece, or
 // a tag that might have split it, are the only ones to test.
 std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& lines, int firstIndex,
@@ -246,15 +278,31 @@ std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& line
     const Query::Segment& run = query.segments()[pivot.segment];
     const qsizetype j = pivot.character;
     std::vector<size_t> candidates;
-    for (const QByteArray& s : run[j]) {
-        for (qsizetype at = postbytes::find(data, start, end, s); at >= 0;) {
-            if (postbytes::runBefore(data, start, at, run, j - 1) &&
-                postbytes::runAt(data, at + s.size(), end, run, j + 1)) {
-                const size_t line = lineOf(lines, at);
-                candidates.push_back(line);
-                at = postbytes::find(data, lines[line].end, end, s);
-            } else {
-                at = postbytes::find(data, at + 1, end, s);
+    const auto addCandidate = [&](qsizetype at) {
+        const size_t line = lineOf(lines, at);
+        candidates.push_back(line);
+        return lines[line].end;
+    };
+    // A character with a one-byte form (a Latin letter, a half-width kana) stands in every
+    // post, and looking for it stops everywhere; two characters in a row are rare. "Stowlet"
+    // in the benchmark's logs of 200 KB: 240 us a log on one thread looking for its S, 110 us
+    // looking for the rarest of its letter pairs in any case and width.
+    if (const std::optional<RunPair> pair = rarestPair(data, start, end, run)) {
+        for (qsizetype at = postbytes::findAnyPair(data, start, end, pair->pairs); at >= 0;) {
+            if (postbytes::runBefore(data, start, at, run, pair->k - 1) &&
+                postbytes::runAt(data, at, end, run, pair->k))
+                at = postbytes::findAnyPair(data, addCandidate(at), end, pair->pairs);
+            else
+                at = postbytes::findAnyPair(data, at + 1, end, pair->pairs);
+        }
+    } else {
+        for (const QByteArray& s : run[j]) {
+            for (qsizetype at = postbytes::find(data, start, end, s); at >= 0;) {
+                if (postbytes::runBefore(data, start, at, run, j - 1) &&
+                    postbytes::runAt(data, at + s.size(), end, run, j + 1))
+                    at = postbytes::find(data, addCandidate(at), end, s);
+                else
+                    at = postbytes::find(data, at + 1, end, s);
             }
         }
     }
@@ -779,6 +827,14 @@ std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
             return scanner.result();
         }
     }
+}
+
+std::optional<int> firstMatchInLines(const char* data, const std::vector<LineSpan>& lines,
+                                     int firstIndex, const Query& query,
+                                     const std::atomic<bool>* cancel) {
+    if (!query.canMatch())
+        return std::nullopt;
+    return scanLines(data, lines, firstIndex, query, cancel);
 }
 
 std::optional<int> firstMatchInFile(const QString& path, const Query& query,

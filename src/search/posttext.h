@@ -109,6 +109,18 @@ private:
 std::optional<int> firstMatch(QByteArrayView logBytes, const Query& query,
                               const std::atomic<bool>* cancel = nullptr, bool* limitHit = nullptr);
 
+// One line of a block of log bytes: from its first byte up to its CR, or the block's end.
+struct LineSpan {
+    qsizetype start;
+    qsizetype end;
+};
+
+// The same for lines already in memory (at most KeptPosts, each at most ThreadLog::MaxLineBytes
+// long), line i being post firstIndex + i: the first that matches, or nothing.
+std::optional<int> firstMatchInLines(const char* data, const std::vector<LineSpan>& lines,
+                                     int firstIndex, const Query& query,
+                                     const std::atomic<bool>* cancel = nullptr);
+
 // The same for a log file, read in large blocks and no further than it needs. A missing,
 // hidden or unreadable file matches nothing.
 std::optional<int> firstMatchInFile(const QString& path, const Query& query,

@@ -3,8 +3,10 @@
 #include "dates.h"
 #include "logstore/favoritelist.h"
 #include "logstore/folding.h"
+#include "logstore/indexreadahead.h"
 #include "logstore/numbers.h"
 #include "parallelrun.h"
+#include "postreadahead.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,17 +358,17 @@ struct Found {
     PostHit hit;
 };
 
-// Tests record k of the walk, which is favorite line count - 1 - k, read through reader, and
-// hands a match's fields to keep; false when it does not match, or when a cancel left one of
-// its logs unread. untested is set when a pattern left the record's outcome unknown.
+// Tests record k of the walk, which is favorite line count - 1 - k, from its index line
+// (nothing when the file gives none), and hands a match's fields to keep; false when it does not
+// match, or when a cancel left one of its logs unread. untested is set when a pattern left the
+// record's outcome unknown.
 template <typename Keep>
-bool testRecord(const Start& start, indexline::TreeReader& reader, int k, PostContext* posts,
-                bool& untested, const Keep& keep) {
-    const int count = static_cast<int>(start.favoriteLines.size());
-    const int n = count - 1 - k;
-    const std::optional<QByteArrayView> indexLine = reader.firstLineOf(start.favoriteLines[n]);
+bool testRecord(const Start& start, std::optional<QByteArrayView> indexLine, int k,
+                PostContext* posts, bool& untested, const Keep& keep) {
     if (!indexLine)
         return false;
+    const int count = static_cast<int>(start.favoriteLines.size());
+    const int n = count - 1 - k;
     // The conditions decode only the fields they test; a match is decoded whole.
     indexline::LazyFields fields(*indexLine, favoritelist::entryNumber(count, n));
     const Verdict v = evaluate(start.conditions, fields, posts);
@@ -396,12 +398,14 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     const int count = static_cast<int>(start.favoriteLines.size());
     const auto lineOf = [&](int k) { return start.favoriteLines[count - 1 - k]; };
     if (!start.readsLogs) {
-        indexline::TreeReader reader(logRoot);
+        // The files are read on threads of their own; the walk takes them in its order.
+        indexline::IndexReadAhead reader(logRoot, start.favoriteLines);
         for (int k = 0; k < count; ++k) {
             bool untested = false;
-            testRecord(start, reader, k, nullptr, untested, [&](indexline::LazyFields& fields) {
-                collected.table.append(lineOf(k), fields.record());
-            });
+            testRecord(start, reader.next(k), k, nullptr, untested,
+                       [&](indexline::LazyFields& fields) {
+                           collected.table.append(lineOf(k), fields.record());
+                       });
             collected.untested += untested;
         }
         collected.done = count;
@@ -410,14 +414,17 @@ Collected collect(const Start& start, const QString& logRoot, const LogOptions& 
     // Each slot is written by the one worker that tests its record.
     std::vector<std::optional<Found>> found(static_cast<size_t>(count));
     std::vector<char> untested(static_cast<size_t>(count), 0);
+    PostReadAhead ahead(logRoot, start.favoriteLines);
     const parallelrun::Test test = [&](int k) -> std::optional<int> {
+        ahead.reached(k);
         indexline::TreeReader reader(logRoot);
         PostContext posts{logRoot, options.read, options.cancel, false, {}};
         bool unknown = false;
         const bool matched =
-            testRecord(start, reader, k, &posts, unknown, [&](indexline::LazyFields& f) {
-                found[static_cast<size_t>(k)] = Found{f.record(), posts.hit};
-            });
+            testRecord(start, reader.firstLineOf(lineOf(k)), k, &posts, unknown,
+                       [&](indexline::LazyFields& f) {
+                           found[static_cast<size_t>(k)] = Found{f.record(), posts.hit};
+                       });
         untested[static_cast<size_t>(k)] = unknown;
         return matched ? std::optional<int>(0) : std::nullopt;
     };

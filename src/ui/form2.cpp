@@ -4,6 +4,7 @@
 #include "module1.h"
 #include "platform/windowsystem.h"
 #include "qtkeys.h"
+#include "search/postfind.h"
 #include "shell/infotext.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -66,6 +68,12 @@ const QString lineSample = QStringLiteral("☆■あア亜ｱＡAg");
 // The height of one line of the page as the text box lays it out and draws it: with the
 // font's leading, over the glyphs of the fallback fonts the sample needs.
 double boxLineHeight(const QFont& font) {
+    // The same for every page in the same font: laid out once per font (the sample needs the
+    // fallback fonts, and each page asked for it anew).
+    static QHash<QString, double> heights;
+    const QString key = font.key();
+    if (const auto known = heights.constFind(key); known != heights.constEnd())
+        return *known;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     QTextLayout layout(lineSample, font);
@@ -78,6 +86,7 @@ double boxLineHeight(const QFont& font) {
     double height = line.height();
     if (line.leading() < 0)
         height += std::ceil(line.leading());
+    heights.insert(key, height);
     return height;
 }
 
@@ -93,17 +102,28 @@ QSize captionSize(const QFont& font, const QString& caption, int margin) {
     qreal height = 0;
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    for (const QString& text : caption.split(QStringLiteral("\r\n"))) {
-        QTextLayout layout(text, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(1e9);
-            width = std::max(width, line.naturalTextWidth());
-            height += line.height();
+    // A line that comes again takes the size it took the first time: a page of one long post
+    // (a pasted text, a broken log) repeats its lines, and laying out each of the 1757 lines
+    // of the benchmark's 100 KB post took 125 million instructions, two thirds of the press.
+    QHash<QStringView, QSizeF> seen;
+    for (const QStringView text : QStringView(caption).split(QStringLiteral("\r\n"))) {
+        auto known = seen.constFind(text);
+        if (known == seen.constEnd()) {
+            QSizeF size(0, 0);
+            QTextLayout layout(text.toString(), font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(1e9);
+                size.setWidth(std::max(size.width(), line.naturalTextWidth()));
+                size.setHeight(size.height() + line.height());
+            }
+            layout.endLayout();
+            known = seen.insert(text, size);
         }
-        layout.endLayout();
+        width = std::max(width, known->width());
+        height += known->height();
     }
     return QSize(int(std::ceil(width)) + 2 * margin, int(std::ceil(height)) + 2 * margin + 1);
 }
@@ -126,6 +146,7 @@ Form2::Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner)
       m_module(module), m_prompts(prompts), m_timer1(timer1), m_nav(module.threadLog),
       m_readCursor(&winsys::cursorPos) {
     setObjectName(QStringLiteral("Form2"));
+    m_nav.setPostFinder(&postfind::findPost);
     const QFont font = QGuiApplication::font();
     setFont(font);
 

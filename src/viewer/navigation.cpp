@@ -125,7 +125,7 @@ void ViewerNavigation::searchKey(KeyAnswer& answer, Prompts& prompts) {
     if (!typed.accepted)
         return;
     m_search = SearchWord{typed.text, false, nullptr};
-    const int r = FindPost(m_log, typed.text, m_currentPost);
+    const int r = m_find(m_log, typed.text, m_currentPost, false);
     if (r >= 0) {
         push();
         answer.effects.push_back(goTo(r));
@@ -212,7 +212,9 @@ KeyAnswer ViewerNavigation::keyDown(int keyCode, int shift, Prompts& prompts) {
         jumpKey(answer, prompts);
         break;
     case F3: {
-        const int r = FindSearchWord(m_log, m_search, m_currentPost + 1);
+        const int r = m_search.pattern
+                          ? FindSearchWord(m_log, m_search, m_currentPost + 1)
+                          : m_find(m_log, m_search.word, m_currentPost + 1, m_search.exact);
         if (r >= 0) {
             push();
             answer.effects.push_back(goTo(r));

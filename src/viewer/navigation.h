@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page.h"
 #include "prompts/prompts.h"
 #include "viewer/pagemarks.h"
 
@@ -93,6 +94,11 @@ public:
 
     explicit ViewerNavigation(const ThreadLog& log) : m_log(log) {}
 
+    // How Ctrl+F and F3 search the log; FindPost unless the window gives a faster one that
+    // answers the same.
+    using PostFinder = int (*)(const ThreadLog& log, const QString& word, int from, bool exact);
+    void setPostFinder(PostFinder find) { m_find = find; }
+
     // The popup has loaded: post 0, no bookmarks, no search word, empty stack.
     void popupLoaded();
     // The popup has closed: the history is cleared and pending dialog answers are dropped.
@@ -138,6 +144,7 @@ private:
     bool pageKey(KeyAnswer& answer, int keyCode, int shift);
 
     const ThreadLog& m_log;
+    PostFinder m_find = &FindPost;
     bool m_open = false;
     unsigned m_generation = 0; // counts closings, so an answer knows its popup is gone
     int m_currentPost = 0;

@@ -49,6 +49,10 @@ std::unique_ptr<Holder> holdWithoutSharing(const QString& path, QString* why);
 // where the system has no FIFOs, with the reason in *why.
 std::unique_ptr<Holder> makeFedFifo(const QString& path, const QByteArray& bytes, QString* why);
 
+// Lets this process open only spare more files than it holds open now, until the holder is
+// gone; nothing where the system sets no such limit (Windows), with the reason in *why.
+std::unique_ptr<Holder> limitOpenFiles(int spare, QString* why);
+
 // Another spelling of an existing folder that reaches the same folder: its short (8.3) name
 // on Windows; empty when there is none, with the reason in *why.
 QString shortName(const QString& folder, QString* why);

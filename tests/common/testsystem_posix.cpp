@@ -2,7 +2,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -68,6 +74,41 @@ bool setReadOnly(const QString& path, bool on) {
 
 QString setAttributeWord(const QString&, int) {
     return QStringLiteral("POSIX has no attribute words");
+}
+
+std::unique_ptr<Holder> limitOpenFiles(int spare, QString* why) {
+    struct Limit : Holder {
+        rlimit before{};
+        ~Limit() override { ::setrlimit(RLIMIT_NOFILE, &before); }
+    };
+    auto limit = std::make_unique<Limit>();
+    if (::getrlimit(RLIMIT_NOFILE, &limit->before) != 0) {
+        *why = failure("getrlimit");
+        return nullptr;
+    }
+    // A new descriptor is the lowest free one, refused when it would reach the limit; those in
+    // use above the limit stay usable.
+    std::vector<int> open;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* e = ::readdir(fds)) {
+            if (e->d_name[0] != '.')
+                open.push_back(std::atoi(e->d_name));
+        }
+        ::closedir(fds);
+    }
+    rlim_t free = 0;
+    rlim_t below = 0;
+    for (; free < static_cast<rlim_t>(spare); ++below) {
+        if (std::find(open.begin(), open.end(), static_cast<int>(below)) == open.end())
+            ++free;
+    }
+    rlimit lowered = limit->before;
+    lowered.rlim_cur = below;
+    if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0) {
+        *why = failure("setrlimit");
+        return nullptr;
+    }
+    return limit;
 }
 
 std::unique_ptr<Holder> makeFedFifo(const QString& path, const QByteArray& bytes, QString* why) {

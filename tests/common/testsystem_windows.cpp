@@ -109,6 +109,11 @@ QString setAttributeWord(const QString& path, int word) {
     return QString();
 }
 
+std::unique_ptr<Holder> limitOpenFiles(int, QString* why) {
+    *why = QStringLiteral("Windows sets no limit on the files a process opens");
+    return nullptr;
+}
+
 std::unique_ptr<Holder> makeFedFifo(const QString&, const QByteArray&, QString* why) {
     *why = QStringLiteral("Windows has no FIFOs in its file system");
     return nullptr;

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void indexLineOfTenThousandFields();
     void strangeIndexFiles();
     void linesLeadingOutOfTheTree();
+    void strangeLogFilesInAPostSearch();
 };
 
 namespace {
@@ -25,6 +26,16 @@ search::Outcome searchAll(const StoreFixture& store) {
     panel.startUp();
     panel.selectField(0, ChoiceAll);
     return search::run(panel, store.favoritePath(), store.logRoot());
+}
+
+// Empty when the system made what the test asked for, or where it cannot (Windows has neither
+// FIFOs nor names leading to devices) with the reason noted: the entry then stays missing.
+// Otherwise why it was not made: on POSIX everything can be.
+QString unmade(const QString& why) {
+    if (why.isEmpty() || testsystem::name() == u"posix")
+        return why;
+    qInfo("not tried here: %s", qPrintable(why));
+    return QString();
 }
 
 } // namespace
@@ -65,17 +76,11 @@ void TestHostileSearch::strangeIndexFiles() {
     // Windows has neither FIFOs nor names leading to devices: those entries stay missing there.
     for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("/fifo.idx")),
                                testsystem::makeDeviceAlias(board + QStringLiteral("/zero.idx"))}) {
-        if (testsystem::name() == u"posix")
-            QVERIFY2(why.isEmpty(), qPrintable(why));
-        else if (!why.isEmpty())
-            qInfo("not tried here: %s", qPrintable(why));
+        QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
     }
     const QString why = testsystem::makeSymlink(board + QStringLiteral("/nowhere"),
                                                 board + QStringLiteral("/dangling.idx"));
-    if (testsystem::name() == u"posix")
-        QVERIFY2(why.isEmpty(), qPrintable(why));
-    else if (!why.isEmpty())
-        qInfo("not tried here: %s", qPrintable(why));
+    QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
     // A FIFO that holds a whole line, its writer open while the search runs.
     QString fedWhy;
     const std::unique_ptr<testsystem::Holder> fed = testsystem::makeFedFifo(
@@ -112,6 +117,31 @@ void TestHostileSearch::linesLeadingOutOfTheTree() {
     const search::Outcome out = searchAll(store);
     QCOMPARE(out.table.resultCount(), 0);
     QCOMPARE(out.listItems, QStringList{search::noMatchLine});
+}
+
+void TestHostileSearch::strangeLogFilesInAPostSearch() {
+    // The logs are asked into the cache ahead of the workers: a log that is a FIFO, a device
+    // or a folder must neither hold that up nor be searched.
+    StoreFixture store;
+    const QString board = store.logRoot() + QStringLiteral("/s/b/");
+    QList<QByteArray> lines;
+    for (const char* key : {"fifo", "zero", "dir", "good"})
+        lines.append(store.addIndex(
+            "s", "b", key, StoreFixture::indexLine({{3, key}, {4, "s"}, {5, "b"}, {6, key}})));
+    for (const QString& why : {testsystem::makeFifo(board + QStringLiteral("fifo.dat")),
+                               testsystem::makeDeviceAlias(board + QStringLiteral("zero.dat"))}) {
+        QVERIFY2(unmade(why).isEmpty(), qPrintable(why));
+    }
+    QDir().mkpath(board + QStringLiteral("dir.dat"));
+    StoreFixture::writeFile(board + QStringLiteral("good.dat"), "a,,d,word\r\n");
+    store.writeFavorite(lines);
+    ConditionPanel panel(nullptr, QStringLiteral("2024/05/01"));
+    panel.startUp();
+    panel.selectField(0, ChoicePostText);
+    panel.setValueText(0, QStringLiteral("word"));
+    panel.selectCompare(0, 0);
+    const search::Outcome out = search::run(panel, store.favoritePath(), store.logRoot());
+    QCOMPARE(out.listItems, QStringList{QStringLiteral("good")});
 }
 
 QTEST_GUILESS_MAIN(TestHostileSearch)

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void missingFileKeepsLastPost_data();
     void missingFileKeepsLastPost();
     void secondLoadReplacesEveryEntry();
+    void loadsAfterLogsOfOtherSizes();
 };
 
 namespace {
@@ -196,6 +197,49 @@ void TestThreadLog::secondLoadReplacesEveryEntry() {
     QCOMPARE(log.line(1), QStringLiteral("two"));
     QCOMPARE(log.line(2), threadlog::endMarker);
     QVERIFY(onlyEmptyAfter(log, 3));
+}
+
+// A load reads into the memory the last log took: logs larger and smaller than it, and than the
+// block the system gives in huge pages, one after another, each read whole and as it is.
+void TestThreadLog::loadsAfterLogsOfOtherSizes() {
+    StoreFixture store;
+    const auto posts = [](int count, int bytes) {
+        QByteArray log;
+        for (int i = 1; i <= count; ++i)
+            log += "n,,d,post " + QByteArray::number(i) + ' ' + QByteArray(bytes, 'x') + "\r\n";
+        return log;
+    };
+    struct Step {
+        const char* key;
+        int count;
+        int bytes;
+    };
+    const Step steps[] = {{"big", 1300, 4000}, {"tiny", 2, 10},   {"big", 1300, 4000},
+                          {"mid", 1100, 1500}, {"missing", 0, 0}, {"big", 1300, 4000},
+                          {"many", 900, 3000}, {"tiny", 2, 10}};
+    for (const Step& step : {steps[0], steps[1], steps[3], steps[6]})
+        StoreFixture::writeFile(store.logRoot() + QStringLiteral("/s/b/") +
+                                    QString::fromLatin1(step.key) + QStringLiteral(".dat"),
+                                posts(step.count, step.bytes));
+    ThreadLog log;
+    for (const Step& step : steps) {
+        const bool loaded = LoadThreadLog(log, store.logRoot(), record("s", "b", step.key));
+        QCOMPARE(loaded, step.count > 0);
+        if (!loaded) {
+            QVERIFY(onlyEmptyAfter(log, 0));
+            continue;
+        }
+        const int kept = std::min(step.count, int(ThreadLog::MaxPosts));
+        QCOMPARE(log.lastPost, kept);
+        const QString tail = QStringLiteral(" ") + QString(step.bytes, u'x');
+        QCOMPARE(log.line(0), QStringLiteral("n,,d,post 1") + tail);
+        QCOMPARE(log.line(kept - 1), QStringLiteral("n,,d,post ") + QString::number(kept) + tail);
+        QCOMPARE(log.line(kept), threadlog::endMarker);
+        QVERIFY(onlyEmptyAfter(log, kept + 1));
+        // A whole file, or up to the end of its last kept post.
+        const qsizetype end = posts(kept, step.bytes).size() - (kept < step.count ? 2 : 0);
+        QCOMPARE(log.keptBytes(), end);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThreadLog)

@@ -4,6 +4,7 @@
 #include "logstore/storetext.h"
 #include "logstore/threadlog.h"
 #include "search/parallelrun.h"
+#include "search/postfind.h"
 #include "viewer/page.h"
 #include "viewer/postformat.h"
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void classRunPrefilterNeverLosesAMatch();
     void patterns_data();
     void patterns();
+    void popupSearchAgreesWithThePlainOne();
 };
 
 namespace {
@@ -503,6 +505,51 @@ void TestPostText::patternPrefilterNeverLosesAMatch() {
             QCOMPARE(asIndex(fast), asIndex(slow));
             matches += slow.has_value();
             ++checks;
+        }
+    }
+    QVERIFY2(matches > checks / 4, qPrintable(QString::number(matches)));
+}
+
+// Ctrl+F and F3 with the byte test answer as FindPost, which formats every post: from every
+// post, folded and exact, over generated logs loaded as the popup loads them, the end marker
+// and a log made in memory included.
+void TestPostText::popupSearchAgreesWithThePlainOne() {
+    QRandomGenerator rng(20261225);
+    StoreFixture store;
+    const QString path = store.logRoot() + QStringLiteral("/s/b/1.dat");
+    int matches = 0;
+    int checks = 0;
+    for (int round = 0; round < 300; ++round) {
+        const bool large = round % 50 == 0; // more lines than are kept
+        const QByteArray bytes = randomLog(rng, large ? 1100 : 1 + rng.bounded(12), 0);
+        StoreFixture::writeFile(path, bytes);
+        ThreadLog log;
+        QVERIFY(LoadThreadLog(log, store.logRoot(), record("s", "b", "1")));
+        if (round % 60 == 7)
+            log.setLine(0, QStringLiteral("set in memory"));
+        for (int q = 0; q < 8; ++q) {
+            QString word;
+            if (q < 6) {
+                // Part of a post as shown, the end marker's among them.
+                const int i = rng.bounded(log.lastPost + 1);
+                const QString shown = FormatPost(log, i);
+                word = shown.mid(rng.bounded(shown.size()), 1 + rng.bounded(8));
+                if (q % 2)
+                    word = retyped(rng, word);
+            } else {
+                for (int k = 1 + rng.bounded(3); k > 0; --k)
+                    word += storetext::decode(pieces()[rng.bounded(pieces().size())]);
+            }
+            const int from = rng.bounded(-1, log.lastPost + 2);
+            for (const bool exact : {false, true}) {
+                const int plain = FindPost(log, word, from, exact);
+                if (postfind::findPost(log, word, from, exact) != plain)
+                    qWarning() << "log" << bytes.toHex(' ').left(600) << "word" << word << "from"
+                               << from << "exact" << exact;
+                QCOMPARE(postfind::findPost(log, word, from, exact), plain);
+                matches += plain >= 0;
+                ++checks;
+            }
         }
     }
     QVERIFY2(matches > checks / 4, qPrintable(QString::number(matches)));
