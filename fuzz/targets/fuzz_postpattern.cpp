@@ -5,6 +5,7 @@
 #include "fuzz/fuzzinput.h"
 #include "logstore/storetext.h"
 #include "search/posttext.h"
+#include "tests/common/plainpostsearch.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -867,16 +867,4 @@ std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord
     return firstMatchInFile(*path, query, cancel, limitHit);
 }
 
-std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query) {
-    const QList<QByteArray> lines = storetext::splitLines(logBytes);
-    const int count = static_cast<int>(std::min<qsizetype>(lines.size(), KeptPosts));
-    for (int i = 0; i < count; ++i) {
-        const QByteArray& line = lines[i];
-        if (query.postMatches(
-                QByteArrayView(line).first(std::min(line.size(), ThreadLog::MaxLineBytes)), i))
-            return i;
-    }
-    return std::nullopt;
-}
-
 } // namespace posttext

@@ -133,7 +133,4 @@ std::optional<int> firstMatchOfRecord(const QString& logRoot, const ThreadRecord
                                       const Query& query, const std::atomic<bool>* cancel = nullptr,
                                       bool* limitHit = nullptr);
 
-// The plain way, line by line with every line decoded: what the fast paths must agree with.
-std::optional<int> firstMatchSlow(QByteArrayView logBytes, const Query& query);
-
 } // namespace posttext

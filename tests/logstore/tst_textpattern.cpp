@@ -209,7 +209,7 @@ void TestTextPattern::requiredRuns() {
     QFETCH(int, length);
     const Pattern p(pattern, textpattern::PostMatchLimit);
     QVERIFY(p.isValid());
-    const std::optional<textpattern::CharRun> run = p.requiredRun();
+    const std::optional<textpattern::CharRun>& run = p.requiredRun();
     QCOMPARE(run.has_value(), !atom.isEmpty());
     if (run) {
         QCOMPARE(run->atom, atom);

@@ -8,6 +8,7 @@
 #include "viewer/page.h"
 #include "viewer/postformat.h"
 
+#include "../common/plainpostsearch.h"
 #include "../common/storefixture.h"
 
 #include <QRandomGenerator>
