@@ -122,6 +122,7 @@ void titleFloor(benchmark::State& state) {
         std::atomic<size_t> next{0};
         std::atomic<size_t> total{0};
         std::vector<std::thread> readers;
+        readers.reserve(16);
         for (int t = 0; t < 16; ++t)
             readers.emplace_back([&] {
                 char buffer[4096];

@@ -120,7 +120,7 @@ Shown shownFor(int row) {
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list->viewport(), &press);
     QCoreApplication::processEvents();
-    const Shown shown{w.form.form2()->pageText(), w.form.form2()->text1()->size()};
+    Shown shown{w.form.form2()->pageText(), w.form.form2()->text1()->size()};
     w.form.form2()->closePopup();
     QCoreApplication::processEvents();
     return shown;

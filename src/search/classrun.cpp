@@ -83,7 +83,7 @@ std::vector<ByteRun::Range> rangesOf(const std::array<bool, 256>& set) {
         if (!set[static_cast<size_t>(b)])
             continue;
         int e = b;
-        while (e + 1 < 256 && set[static_cast<size_t>(e + 1)])
+        while (e + 1 < 256 && set[static_cast<size_t>(e) + 1])
             ++e;
         out.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(e)});
         b = e;

@@ -113,7 +113,7 @@ qsizetype findPreceded(const char* data, qsizetype from, qsizetype end, char a, 
         if (!before[static_cast<size_t>(v)])
             continue;
         int e = v;
-        while (e + 1 < 256 && before[static_cast<size_t>(e + 1)])
+        while (e + 1 < 256 && before[static_cast<size_t>(e) + 1])
             ++e;
         if (count < ranges.size())
             ranges[count] = {_mm_set1_epi8(static_cast<char>(v)),
