@@ -198,10 +198,96 @@ qsizetype ByteRun::findPlain(const char* data, qsizetype from, qsizetype end) co
         [this](const char* p) { return pairAt(p); });
 }
 
+#ifdef __SSE2__
+namespace {
+
+// The search 64 bytes at a time, given how to tell for 16 bytes x (and y, the same bytes one
+// place on) which stand alone for a character of the class (one) and which begin a pair (two):
+// where a character may begin (starts), where a pair begins (pairs), and so which bytes some
+// character may hold (covered). A run is a row of covered bytes with at least length starts in
+// it; count carries an open run into the next 64 bytes. The rest goes byte by byte (rest).
+template <typename Classify, typename Rest>
+qsizetype findBlocks(const char* data, qsizetype from, qsizetype end, int length,
+                     const Classify& classify, const Rest& rest) {
+    bool open = false;
+    int count = 0;
+    std::uint64_t pairCarry = 0;
+    qsizetype w = from;
+    for (; w + 65 <= end; w += 64) {
+        std::uint64_t starts = 0;
+        std::uint64_t pairs = 0;
+        for (int k = 0; k < 4; ++k) {
+            const char* p = data + w + 16 * k;
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+            __m128i one;
+            __m128i two;
+            classify(x, y, one, two);
+            const auto bits = [](__m128i v) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+            };
+            starts |= bits(_mm_or_si128(one, two)) << (16 * k);
+            pairs |= bits(two) << (16 * k);
+        }
+        std::uint64_t covered = starts | pairs << 1 | pairCarry;
+        pairCarry = pairs >> 63;
+        if (open && (covered & 1)) {
+            const int len = runFrom(covered, 0);
+            count += ones(starts & bitsOf(0, len));
+            if (count >= length)
+                return w;
+            if (len == 64)
+                continue;
+            covered &= ~bitsOf(0, len);
+        }
+        open = false;
+        // Too few places in the block for a run, and none going on into the next: skip it.
+        if (!(covered >> 63) && ones(starts) < length)
+            continue;
+        while (covered) {
+            const int s = __builtin_ctzll(covered);
+            const int len = runFrom(covered, s);
+            const int c = ones(starts & bitsOf(s, len));
+            if (c >= length)
+                return w + s;
+            if (s + len == 64) {
+                open = true;
+                count = c;
+                break;
+            }
+            covered &= ~bitsOf(s, len);
+        }
+    }
+    return rest(w, open ? count : 0, pairCarry != 0);
+}
+
+} // namespace
+#endif
+
 qsizetype ByteRun::find(const char* data, qsizetype from, qsizetype end) const {
 #ifdef __SSE2__
     if (!m_vector)
         return findPlain(data, from, end);
+    const auto rest = [&](qsizetype w, int count, bool pairCovers) {
+        return plainFrom(
+            data, w, end, m_length, count, pairCovers,
+            [this](char b) { return m_single[static_cast<std::uint8_t>(b)]; },
+            [this](const char* p) { return pairAt(p); });
+    };
+    // One range of single bytes and one lead byte with one range of second bytes (\d: 0-9
+    // and the full-width digits), kept in registers throughout.
+    if (m_singleRanges.size() == 1 && m_leads.size() == 1 && m_leads[0].trails.size() == 1) {
+        const VectorRange single = vectorRange(m_singleRanges[0]);
+        const __m128i lead = _mm_set1_epi8(static_cast<char>(m_leads[0].lead));
+        const VectorRange trail = vectorRange(m_leads[0].trails[0]);
+        return findBlocks(
+            data, from, end, m_length,
+            [&](__m128i x, __m128i y, __m128i& one, __m128i& two) {
+                one = within(x, single);
+                two = _mm_and_si128(_mm_cmpeq_epi8(x, lead), within(y, trail));
+            },
+            rest);
+    }
     std::array<VectorRange, MostVectorRanges> singles{};
     for (size_t k = 0; k < m_singleRanges.size(); ++k)
         singles[k] = vectorRange(m_singleRanges[k]);
@@ -217,69 +303,21 @@ qsizetype ByteRun::find(const char* data, qsizetype from, qsizetype end) const {
         for (size_t t = 0; t < leads[k].count; ++t)
             leads[k].trails[t] = vectorRange(m_leads[k].trails[t]);
     }
-    // 64 bytes at a time: where a character may begin (starts), where a pair begins (pairs),
-    // and so which bytes some character may hold (covered). A run is a row of covered bytes
-    // with at least length starts in it; count carries an open run into the next 64 bytes.
-    bool open = false;
-    int count = 0;
-    std::uint64_t pairCarry = 0;
-    qsizetype w = from;
-    for (; w + 65 <= end; w += 64) {
-        std::uint64_t starts = 0;
-        std::uint64_t pairs = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char* p = data + w + 16 * k;
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-            __m128i one = _mm_setzero_si128();
+    return findBlocks(
+        data, from, end, m_length,
+        [&](__m128i x, __m128i y, __m128i& one, __m128i& two) {
+            one = _mm_setzero_si128();
             for (size_t r = 0; r < m_singleRanges.size(); ++r)
                 one = _mm_or_si128(one, within(x, singles[r]));
-            __m128i two = _mm_setzero_si128();
+            two = _mm_setzero_si128();
             for (size_t l = 0; l < m_leads.size(); ++l) {
                 __m128i second = _mm_setzero_si128();
                 for (size_t t = 0; t < leads[l].count; ++t)
                     second = _mm_or_si128(second, within(y, leads[l].trails[t]));
                 two = _mm_or_si128(two, _mm_and_si128(_mm_cmpeq_epi8(x, leads[l].lead), second));
             }
-            const auto bits = [](__m128i v) {
-                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
-            };
-            starts |= bits(_mm_or_si128(one, two)) << (16 * k);
-            pairs |= bits(two) << (16 * k);
-        }
-        std::uint64_t covered = starts | pairs << 1 | pairCarry;
-        pairCarry = pairs >> 63;
-        if (open && (covered & 1)) {
-            const int len = runFrom(covered, 0);
-            count += ones(starts & bitsOf(0, len));
-            if (count >= m_length)
-                return w;
-            if (len == 64)
-                continue;
-            covered &= ~bitsOf(0, len);
-        }
-        open = false;
-        // Too few places in the block for a run, and none going on into the next: skip it.
-        if (!(covered >> 63) && ones(starts) < m_length)
-            continue;
-        while (covered) {
-            const int s = __builtin_ctzll(covered);
-            const int len = runFrom(covered, s);
-            const int c = ones(starts & bitsOf(s, len));
-            if (c >= m_length)
-                return w + s;
-            if (s + len == 64) {
-                open = true;
-                count = c;
-                break;
-            }
-            covered &= ~bitsOf(s, len);
-        }
-    }
-    return plainFrom(
-        data, w, end, m_length, open ? count : 0, pairCarry != 0,
-        [this](char b) { return m_single[static_cast<std::uint8_t>(b)]; },
-        [this](const char* p) { return pairAt(p); });
+        },
+        rest);
 #else
     return findPlain(data, from, end);
 #endif

@@ -15,8 +15,10 @@ namespace {
 
 // With more needles than this the vector pass compares more than the separate searches read.
 constexpr qsizetype MostVectorNeedles = 12;
-// The same for the bytes that may stand before an opener, as values or ranges of them.
-constexpr size_t MostBeforeTests = 16;
+// The same for the bytes that may stand before an opener, as values or ranges of them: beyond
+// a few, testing each costs more than the hits it saves (a Latin word's letters in both cases
+// and widths make more than ten).
+constexpr size_t MostBeforeTests = 4;
 
 } // namespace
 
@@ -122,13 +124,21 @@ qsizetype findPreceded(const char* data, qsizetype from, qsizetype end, char a, 
         v = e;
     }
     const bool vectorBefore = count <= ranges.size();
+    // Always tested against the lowest of before's bytes too: a letter's lowest byte is far
+    // above the space and '>' that stand before most tags.
+    int lowest = 0;
+    while (lowest < 255 && !before[static_cast<size_t>(lowest)])
+        ++lowest;
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(lowest));
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
     for (; q + 16 <= end; q += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q));
         __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb));
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q - 1));
+        // Unsigned: at or above the floor when the larger of the two is the byte itself.
+        hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(p, floor), p));
         if (vectorBefore) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + q - 1));
             __m128i in = _mm_setzero_si128();
             for (size_t r = 0; r < count; ++r) {
                 const Range& range = ranges[r];
