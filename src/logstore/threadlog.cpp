@@ -53,8 +53,10 @@ bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
                 break;
             }
             const size_t at = size_t(static_cast<const char*>(cr) - data);
-            posts.push_back(
-                Span{qsizetype(lineStart), qsizetype(std::min(at - lineStart, maxLine))});
+            // Written in place: a Span built first and copied in stalls on every line.
+            Span& post = posts.emplace_back();
+            post.start = qsizetype(lineStart);
+            post.size = qsizetype(std::min(at - lineStart, maxLine));
             lineStart = scan = at + 1;
             afterCr = true;
         }
