@@ -1,5 +1,7 @@
 #include "classrun.h"
 
+#include "byteranges.h"
+
 #include "logstore/cp932spellings.h"
 #include "logstore/storetext.h"
 
@@ -78,17 +80,9 @@ const Alphabet& alphabet() {
 }
 
 std::vector<ByteRun::Range> rangesOf(const std::array<bool, 256>& set) {
-    std::vector<ByteRun::Range> out;
-    for (int b = 0; b < 256; ++b) {
-        if (!set[static_cast<size_t>(b)])
-            continue;
-        int e = b;
-        while (e + 1 < 256 && set[static_cast<size_t>(e) + 1])
-            ++e;
-        out.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(e)});
-        b = e;
-    }
-    return out;
+    std::array<ByteRun::Range, 128> runs{}; // 256 values hold at most 128 runs
+    const size_t count = byteranges::rangesOf(set, runs.data(), runs.size());
+    return {runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 // The byte-at-a-time search, going on with count characters of a run already behind and,
@@ -110,21 +104,10 @@ qsizetype plainFrom(const char* data, qsizetype from, qsizetype end, int length,
 }
 
 #ifdef __SSE2__
-struct VectorRange {
-    __m128i lo;
-    __m128i span;
-};
+using byteranges::VectorRange;
+using byteranges::vectorRange;
+using byteranges::within;
 
-VectorRange vectorRange(ByteRun::Range r) {
-    return {_mm_set1_epi8(static_cast<char>(r.lo)), _mm_set1_epi8(static_cast<char>(r.hi - r.lo))};
-}
-
-__m128i within(__m128i x, const VectorRange& r) {
-    const __m128i t = _mm_sub_epi8(x, r.lo);
-    return _mm_cmpeq_epi8(_mm_min_epu8(t, r.span), t);
-}
-
-// Without a popcnt instruction at build time the builtin is a library call; this stays inline.
 int ones(std::uint64_t x) {
     x -= (x >> 1) & 0x5555555555555555u;
     x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);

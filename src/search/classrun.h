@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byteranges.h"
 #include "logstore/textpattern.h"
 
 #include <QByteArrayView>
@@ -38,10 +39,7 @@ public:
     qsizetype findPlain(const char* data, qsizetype from, qsizetype end) const;
 
     // Byte values lo to hi.
-    struct Range {
-        std::uint8_t lo;
-        std::uint8_t hi;
-    };
+    using Range = byteranges::Range;
     // Double-byte sequences with a lead byte and trail bytes in ranges.
     struct Lead {
         std::uint8_t lead;

@@ -9,13 +9,8 @@ namespace {
 
 // Whether the bytes hold every character of the literal that is looked for and every run.
 bool mayHold(QByteArrayView field, const posttext::Query& literal) {
-    const auto found = [&](const QByteArray& s) {
-        return postbytes::find(field.data(), 0, field.size(), s) >= 0;
-    };
-    for (const posttext::Query::Anchor& anchor : literal.anchors()) {
-        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
-            return false;
-    }
+    if (!posttext::holdsAnchors(field.data(), 0, field.size(), literal))
+        return false;
     const auto held = [&](const posttext::Query::Segment& run) {
         return postbytes::holdsRun(field, run);
     };

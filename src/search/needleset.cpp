@@ -1,5 +1,6 @@
 #include "needleset.h"
 
+#include "byteranges.h"
 #include "postbytes.h"
 
 #include <algorithm>
@@ -102,34 +103,16 @@ qsizetype findPreceded(const char* data, qsizetype from, qsizetype end, char a, 
     qsizetype q = from + 1;
 #ifdef __SSE2__
     // Both bytes may stand every few bytes (tags, references): the byte before each is tested
-    // sixteen places at a time too, against before's bytes as single values and ranges, where
-    // there are few enough of them.
-    struct Range {
-        __m128i lo;
-        __m128i span;
-        bool one; // lo alone
-    };
-    std::array<Range, MostBeforeTests> ranges{};
-    size_t count = 0;
-    for (int v = 0; v < 256 && count <= ranges.size(); ++v) {
-        if (!before[static_cast<size_t>(v)])
-            continue;
-        int e = v;
-        while (e + 1 < 256 && before[static_cast<size_t>(e) + 1])
-            ++e;
-        if (count < ranges.size())
-            ranges[count] = {_mm_set1_epi8(static_cast<char>(v)),
-                             _mm_set1_epi8(static_cast<char>(e - v)), e == v};
-        ++count;
-        v = e;
-    }
-    const bool vectorBefore = count <= ranges.size();
-    // Always tested against the lowest of before's bytes too: a letter's lowest byte is far
-    // above the space and '>' that stand before most tags.
-    int lowest = 0;
-    while (lowest < 255 && !before[static_cast<size_t>(lowest)])
-        ++lowest;
-    const __m128i floor = _mm_set1_epi8(static_cast<char>(lowest));
+    // sixteen places at a time too, against the lowest of before's bytes (a letter's lowest byte
+    // is far above the space and '>' that stand before most tags), and against before's ranges
+    // of bytes where there are few enough of them.
+    std::array<byteranges::Range, MostBeforeTests> runs{};
+    const size_t count = byteranges::rangesOf(before, runs.data(), runs.size());
+    const bool vectorBefore = count <= runs.size();
+    std::array<byteranges::VectorRange, MostBeforeTests> ranges{};
+    for (size_t r = 0; vectorBefore && r < count; ++r)
+        ranges[r] = byteranges::vectorRange(runs[r]);
+    const __m128i floor = _mm_set1_epi8(static_cast<char>(count > 0 ? runs[0].lo : 255));
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);
     for (; q + 16 <= end; q += 16) {
@@ -140,15 +123,8 @@ qsizetype findPreceded(const char* data, qsizetype from, qsizetype end, char a, 
         hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(p, floor), p));
         if (vectorBefore) {
             __m128i in = _mm_setzero_si128();
-            for (size_t r = 0; r < count; ++r) {
-                const Range& range = ranges[r];
-                if (range.one) {
-                    in = _mm_or_si128(in, _mm_cmpeq_epi8(p, range.lo));
-                    continue;
-                }
-                const __m128i t = _mm_sub_epi8(p, range.lo);
-                in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(t, range.span), t));
-            }
+            for (size_t r = 0; r < count; ++r)
+                in = _mm_or_si128(in, byteranges::within(p, ranges[r]));
             hits = _mm_and_si128(hits, in);
         }
         for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits)); bits; bits &= bits - 1) {

@@ -189,14 +189,7 @@ size_t lineOf(const std::vector<LineSpan>& lines, qsizetype place) {
 }
 
 bool lineHoldsAnchors(const char* data, const LineSpan& line, const Query& query) {
-    for (const Query::Anchor& anchor : query.anchors()) {
-        const auto found = [&](const QByteArray& s) {
-            return postbytes::find(data, line.start, line.end, s) >= 0;
-        };
-        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
-            return false;
-    }
-    return true;
+    return holdsAnchors(data, line.start, line.end, query);
 }
 
 // Adds the lines where a tag that the formatter takes out could join characters: one of
@@ -267,13 +260,8 @@ std::optional<int> scanByRun(const char* data, const std::vector<LineSpan>& line
                              const Query& query, const std::atomic<bool>* cancel) {
     const qsizetype start = lines.front().start;
     const qsizetype end = lines.back().end;
-    for (const Query::Anchor& anchor : query.anchors()) {
-        const auto found = [&](const QByteArray& s) {
-            return postbytes::find(data, start, end, s) >= 0;
-        };
-        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
-            return std::nullopt;
-    }
+    if (!holdsAnchors(data, start, end, query))
+        return std::nullopt;
     const Query::Pivot& pivot = query.pivot();
     const Query::Segment& run = query.segments()[pivot.segment];
     const qsizetype j = pivot.character;
@@ -664,6 +652,17 @@ private:
 };
 
 } // namespace
+
+bool holdsAnchors(const char* data, qsizetype from, qsizetype end, const Query& query) {
+    for (const Query::Anchor& anchor : query.anchors()) {
+        const auto found = [&](const QByteArray& s) {
+            return postbytes::find(data, from, end, s) >= 0;
+        };
+        if (std::none_of(anchor.spellings.begin(), anchor.spellings.end(), found))
+            return false;
+    }
+    return true;
+}
 
 Query::Query(const QString& value, Mode mode)
     : m_target(mode == Mode::Folded ? folding::fold(value) : value), m_mode(mode) {

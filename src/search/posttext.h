@@ -101,6 +101,10 @@ private:
     std::shared_ptr<const classrun::ByteRun> m_classRun;
 };
 
+// Whether data[from, end) holds one of the spellings of each of the query's anchors; false
+// only where no text of it can match.
+bool holdsAnchors(const char* data, qsizetype from, qsizetype end, const Query& query);
+
 // The index (0-based; the popup shows it as number index + 1) of the first kept post of the
 // log bytes that matches, or nothing. Stops at the first match; decodes only the lines that
 // hold every anchor. When cancel is set the search may end early with nothing. When a
