@@ -1,6 +1,7 @@
 #include "threadlog.h"
 
 #include "fastdecode.h"
+#include "slicedread.h"
 #include "storepaths.h"
 
 #include "platform/fileentries.h"
@@ -33,11 +34,27 @@ bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
         return false;
     posts.reserve(ThreadLog::MaxPosts);
     char* data = bytes.data();
+    qint64 filePos = 0;   // where the next read starts in the file
     size_t end = 0;       // bytes read and kept
     size_t lineStart = 0; // where the line being looked at begins
     size_t scan = 0;      // the line holds no CR before this
     bool afterCr = false; // a LF at scan still belongs to the last line end
     bool cut = false;     // the line has its MaxLineBytes; what follows up to its CR goes
+    // The CRs a sliced read found, every one of them before knownTo.
+    std::vector<size_t> known;
+    size_t nextKnown = 0;
+    size_t knownTo = 0;
+    qsizetype firstLong = -1; // the first post of those a sliced read brought in that was cut
+    const auto nextCr = [&]() -> const char* {
+        if (scan < knownTo) {
+            while (nextKnown < known.size() && known[nextKnown] < scan)
+                ++nextKnown;
+            if (nextKnown < known.size())
+                return data + known[nextKnown];
+            scan = knownTo;
+        }
+        return static_cast<const char*>(std::memchr(data + scan, '\r', end - scan));
+    };
     for (;;) {
         while (posts.size() < size_t(ThreadLog::MaxPosts)) {
             if (afterCr) {
@@ -47,18 +64,38 @@ bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
                     lineStart = ++scan;
                 afterCr = false;
             }
-            const void* cr = std::memchr(data + scan, '\r', end - scan);
+            const char* cr = nextCr();
             if (!cr) {
                 scan = end;
                 break;
             }
-            const size_t at = size_t(static_cast<const char*>(cr) - data);
+            const size_t at = size_t(cr - data);
+            if (at - lineStart > maxLine && firstLong < 0)
+                firstLong = qsizetype(posts.size());
             // Written in place: a Span built first and copied in stalls on every line.
             Span& post = posts.emplace_back();
             post.start = qsizetype(lineStart);
             post.size = qsizetype(std::min(at - lineStart, maxLine));
             lineStart = scan = at + 1;
             afterCr = true;
+        }
+        if (firstLong >= 0) {
+            // A sliced read brought in lines longer than are kept: what they drop goes, so that
+            // a broken log takes no more memory than its kept posts.
+            size_t to = size_t(posts[size_t(firstLong)].start + posts[size_t(firstLong)].size);
+            for (size_t k = size_t(firstLong) + 1; k < posts.size(); ++k) {
+                std::memmove(data + to, data + posts[k].start, size_t(posts[k].size));
+                posts[k].start = qsizetype(to);
+                to += size_t(posts[k].size);
+            }
+            const size_t gone = lineStart - to;
+            std::memmove(data + to, data + lineStart, end - lineStart);
+            lineStart -= gone;
+            scan -= gone;
+            end -= gone;
+            known.clear();
+            knownTo = 0;
+            firstLong = -1;
         }
         if (posts.size() == size_t(ThreadLog::MaxPosts)) {
             end = size_t(posts.back().start + posts.back().size);
@@ -67,6 +104,9 @@ bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
         if (!cut && end - lineStart > maxLine) {
             cut = true;
             end = scan = lineStart + maxLine;
+            // What follows is read over and moved down: the CRs found there are elsewhere.
+            known.clear();
+            knownTo = 0;
         }
         if (end == bytes.capacity()) {
             bytes.setSize(end); // what a move to a larger block keeps
@@ -76,14 +116,35 @@ bool readPosts(platform::RegularFile& file, platform::LargeBuffer& bytes,
                 return false;
             data = bytes.data();
         }
+        const size_t room = bytes.capacity() - end;
+        const qint64 left = file.size() - filePos;
+        constexpr size_t slicedFrom = 2 * slicedread::MinSliceBytes;
+        if (!cut && room >= slicedFrom && left >= qint64(slicedFrom)) {
+            // Much is left: several threads read it and find its line ends at once.
+            slicedread::Round round =
+                slicedread::read(file, filePos, data + end, std::min(room, size_t(left)),
+                                 size_t(ThreadLog::MaxPosts) - posts.size());
+            if (round.got < 0)
+                return false;
+            if (round.got == 0)
+                break;
+            for (size_t& at : round.crs)
+                at += end;
+            known = std::move(round.crs);
+            nextKnown = 0;
+            knownTo = end + round.knownUpTo;
+            filePos += round.got;
+            end += size_t(round.got);
+            continue;
+        }
         // The room may be left from a larger log: the first read stays small all the same.
-        const qint64 got =
-            file.read(data + end,
-                      qint64(std::min(bytes.capacity() - end, end == 0 ? firstBlock : readBlock)));
+        const qint64 got = file.readAt(filePos, data + end,
+                                       qint64(std::min(room, end == 0 ? firstBlock : readBlock)));
         if (got < 0)
             return false;
         if (got == 0)
             break;
+        filePos += got;
         if (cut) {
             // Only the line's end is looked for; the bytes before it are read over.
             const void* cr = std::memchr(data + end, '\r', size_t(got));

@@ -17,6 +17,9 @@ public:
     bool open(const QString& path);
     // Bytes read, 0 at the end, -1 on a failure.
     qint64 read(char* buffer, qint64 size);
+    // The same from offset on, without moving the position read() goes on from; several
+    // threads may call it at once.
+    qint64 readAt(qint64 offset, char* buffer, qint64 size) const;
     // The length when it was opened, so that a file of normal size takes a single read.
     qint64 size() const { return m_size; }
 

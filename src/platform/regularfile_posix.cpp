@@ -38,4 +38,14 @@ qint64 RegularFile::read(char* buffer, qint64 size) {
     }
 }
 
+qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 size) const {
+    for (;;) {
+        const ssize_t got =
+            ::pread(m_fd, buffer, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got;
+    }
+}
+
 } // namespace platform

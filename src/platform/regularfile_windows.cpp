@@ -42,4 +42,17 @@ qint64 RegularFile::read(char* buffer, qint64 size) {
     return got;
 }
 
+qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 size) const {
+    // On a handle opened for plain reads the offset goes with the call; the system takes
+    // such reads on one handle one after another.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xffffffff);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(qMin<qint64>(size, 1 << 30));
+    if (!ReadFile(static_cast<HANDLE>(m_handle), buffer, want, &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return got;
+}
+
 } // namespace platform

@@ -12,6 +12,7 @@ private Q_SLOTS:
     void loads_data();
     void loads();
     void linesAcrossReadBlocks();
+    void lineEndsAtSliceEdges();
     void firstPostsOfALargeFile();
     void missingFileKeepsLastPost_data();
     void missingFileKeepsLastPost();
@@ -119,6 +120,35 @@ void TestThreadLog::linesAcrossReadBlocks() {
         QVERIFY2(log.line(i) == expected, qPrintable(QString::number(i)));
     }
     QCOMPARE(log.line(log.lastPost), threadlog::endMarker);
+    // What a cut post drops is not kept, however the file was read.
+    qsizetype kept = 0;
+    for (const QByteArray& line : lines)
+        kept += std::min(line.size(), ThreadLog::MaxLineBytes) + 2;
+    QVERIFY(log.keptBytes() <= kept);
+}
+
+// Past its first block a large log is read in slices on several threads; their edges lie on
+// multiples of 64 KB. A line end just before, on or just after every such edge, a CR LF split
+// by it, and a lone CR before one must give what the file cut into lines gives.
+void TestThreadLog::lineEndsAtSliceEdges() {
+    QRandomGenerator random(22);
+    QByteArray bytes;
+    for (int k = 1; k <= 200; ++k) {
+        const qsizetype cr = qsizetype(k) * 65536 + random.bounded(-2, 2);
+        bytes += QByteArray(cr - bytes.size(), 'x');
+        bytes += random.bounded(3) == 0 ? "\r" : "\r\n";
+    }
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+    ThreadLog log;
+    QVERIFY(LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    const QList<QByteArray> lines = storetext::splitLines(bytes);
+    QCOMPARE(log.lastPost, lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(log.line(i) == storetext::decode(lines[i]), qPrintable(QString::number(i)));
+    QCOMPARE(log.keptBytes(), bytes.size());
 }
 
 // A file of many megabytes is read into a larger block than the first; only the kept posts
