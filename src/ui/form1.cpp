@@ -10,6 +10,7 @@
 #include "search/searchrun.h"
 #include "shell/form1design.h"
 #include "shell/infotext.h"
+#include "tiledpaintstyle.h"
 #include "workerthread.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ Form1::Form1(Module1& module, Prompts& prompts, QWidget* parent)
                  twips::toPixels(form1design::ClientHeight));
     makeControls();
     connectControls();
+    // A press on a result deactivates the window, which then repaints whole, its bars too.
+    QStyle* bars = makeTiledPaintStyle(this);
+    for (QScrollBar* bar : findChildren<QScrollBar*>()) {
+        if (bar->window() == this)
+            bar->setStyle(bars);
+    }
 
     // The start-up sequence.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

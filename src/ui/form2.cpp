@@ -6,6 +6,7 @@
 #include "qtkeys.h"
 #include "search/postfind.h"
 #include "shell/infotext.h"
+#include "tiledpaintstyle.h"
 #include "viewer/page.h"
 #include "viewer/pageclick.h"
 
@@ -206,6 +207,9 @@ Form2::Form2(Module1& module, Prompts& prompts, QTimer* timer1, QWidget* owner)
         line->setAutoFillBackground(true);
         m_line1[n] = line;
     }
+    QStyle* bars = makeTiledPaintStyle(this);
+    for (QScrollBar* bar : {m_vscroll1, m_text1->horizontalScrollBar()})
+        bar->setStyle(bars);
 }
 
 Form2::~Form2() = default;
