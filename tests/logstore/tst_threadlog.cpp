@@ -31,6 +31,15 @@ QByteArray numberedLines(int n) {
     return bytes;
 }
 
+// Loads bytes as the log of thread srv/board/123 of a store of its own.
+bool loadFile(const QByteArray& bytes, ThreadLog& log) {
+    StoreFixture store;
+    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
+    return LoadThreadLog(
+        log, store.logRoot(),
+        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123")));
+}
+
 // Every entry after the marker must be empty.
 bool onlyEmptyAfter(const ThreadLog& log, int from) {
     for (int i = from; i < ThreadLog::LineCount; ++i) {
@@ -72,13 +81,8 @@ void TestThreadLog::loads() {
     QFETCH(QByteArray, bytes);
     QFETCH(int, lastPost);
     QFETCH(QStringList, firstLines);
-    StoreFixture store;
-    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
-
     ThreadLog log;
-    QVERIFY(LoadThreadLog(
-        log, store.logRoot(),
-        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QVERIFY(loadFile(bytes, log));
     QCOMPARE(log.lastPost, lastPost);
     for (int i = 0; i < firstLines.size(); ++i)
         QCOMPARE(log.line(i), firstLines[i]);
@@ -104,12 +108,8 @@ void TestThreadLog::linesAcrossReadBlocks() {
         line.append("\x82\xa0");
         bytes += line + (random.bounded(3) == 0 ? "\r" : "\r\n");
     }
-    StoreFixture store;
-    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
     ThreadLog log;
-    QVERIFY(LoadThreadLog(
-        log, store.logRoot(),
-        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QVERIFY(loadFile(bytes, log));
 
     const QList<QByteArray> lines = storetext::splitLines(bytes);
     QVERIFY(lines.size() < ThreadLog::MaxPosts);
@@ -138,12 +138,8 @@ void TestThreadLog::lineEndsAtSliceEdges() {
         bytes += QByteArray(cr - bytes.size(), 'x');
         bytes += random.bounded(3) == 0 ? "\r" : "\r\n";
     }
-    StoreFixture store;
-    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
     ThreadLog log;
-    QVERIFY(LoadThreadLog(
-        log, store.logRoot(),
-        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QVERIFY(loadFile(bytes, log));
     const QList<QByteArray> lines = storetext::splitLines(bytes);
     QCOMPARE(log.lastPost, lines.size());
     for (int i = 0; i < lines.size(); ++i)
@@ -157,12 +153,8 @@ void TestThreadLog::firstPostsOfALargeFile() {
     QByteArray bytes;
     for (int i = 1; i <= 1300; ++i)
         bytes += "n,,d,post " + QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + "\r\n";
-    StoreFixture store;
-    StoreFixture::writeFile(store.logRoot() + QStringLiteral("/srv/board/123.dat"), bytes);
     ThreadLog log;
-    QVERIFY(LoadThreadLog(
-        log, store.logRoot(),
-        record(QStringLiteral("srv"), QStringLiteral("board"), QStringLiteral("123"))));
+    QVERIFY(loadFile(bytes, log));
     QCOMPARE(log.lastPost, ThreadLog::MaxPosts);
     const QString tail = QStringLiteral(" ") + QString(4000, u'x');
     QCOMPARE(log.line(0), QStringLiteral("n,,d,post 1") + tail);
