@@ -14,8 +14,7 @@ struct Slice {
     char* to = nullptr;
     std::size_t want = 0;
     qint64 got = 0;
-    std::vector<std::size_t> crs; // from the slice's start
-    bool full = false;            // more than mostCrs CRs: the noting stopped
+    std::vector<std::size_t> crs; // from the slice's start, the first mostCrs of them
 };
 
 void readSlice(const platform::RegularFile& file, Slice& slice, std::size_t mostCrs) {
@@ -36,12 +35,8 @@ void readSlice(const platform::RegularFile& file, Slice& slice, std::size_t most
     const char* const end = start + done;
     for (const char* p = start; p < end; ++p) {
         p = static_cast<const char*>(std::memchr(p, '\r', std::size_t(end - p)));
-        if (!p)
+        if (!p || slice.crs.size() == mostCrs)
             break;
-        if (slice.crs.size() == mostCrs) {
-            slice.full = true;
-            break;
-        }
         slice.crs.push_back(std::size_t(p - start));
     }
 }
@@ -89,8 +84,8 @@ Round read(const platform::RegularFile& file, qint64 offset, char* buffer, std::
             const std::size_t take = std::min(room, s.crs.size());
             for (std::size_t k = 0; k < take; ++k)
                 round.crs.push_back(base + s.crs[k]);
-            if (s.full || take < s.crs.size() || round.crs.size() == mostCrs) {
-                // Every CR before the last one noted is among them; past it nothing is known.
+            if (round.crs.size() == mostCrs) {
+                // Every CR up to the last one noted is among them; past it nothing is known.
                 noting = false;
                 round.knownUpTo = round.crs.empty() ? base : round.crs.back() + 1;
             } else {
